@@ -1,0 +1,92 @@
+#include "drive_map.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include <unistd.h>
+
+namespace platterix {
+
+namespace {
+
+QString cleanRoot(const QString& folder) {
+    QString root = QDir::cleanPath(folder);
+    if (root.size() > 1 && root.endsWith(u'/')) root.chop(1);
+    return root;
+}
+
+}  // namespace
+
+DriveMap::DriveMap(std::vector<Drive> drives) {
+    for (Drive& d : drives) {
+        d.letter = d.letter.toLower();
+        d.root = cleanRoot(d.root);
+        auto same = std::find_if(drives_.begin(), drives_.end(),
+                                 [&](const Drive& e) { return e.letter == d.letter; });
+        if (same != drives_.end()) {
+            *same = d;
+        } else {
+            drives_.push_back(d);
+        }
+    }
+    std::sort(drives_.begin(), drives_.end(),
+              [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
+}
+
+DriveMap DriveMap::fromSpec(const QString& spec) {
+    std::vector<Drive> drives;
+    for (const QString& item : spec.split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype eq = item.indexOf(u'=');
+        if (eq != 1) continue;
+        const QChar letter = item.at(0).toLower();
+        const QString root = item.mid(2).trimmed();
+        if (letter < u'a' || letter > u'z' || !root.startsWith(u'/')) continue;
+        drives.push_back({letter, root});
+    }
+    return DriveMap(std::move(drives));
+}
+
+DriveMap DriveMap::withDefaults(const QString& home, const QStringList& mountParents) {
+    std::vector<Drive> drives{{u'c', home}, {u'z', QStringLiteral("/")}};
+    char16_t next = u'd';
+    for (const QString& parent : mountParents) {
+        const QStringList volumes =
+            QDir(parent).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString& volume : volumes) {
+            if (next > u'y') break;
+            drives.push_back({QChar(next++), parent + u'/' + volume});
+        }
+    }
+    return DriveMap(std::move(drives));
+}
+
+DriveMap DriveMap::fromEnvironment() {
+    if (qEnvironmentVariableIsSet("PLATTERIX_DRIVES")) {
+        return fromSpec(qEnvironmentVariable("PLATTERIX_DRIVES"));
+    }
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty()) user = QFileInfo(QDir::homePath()).fileName();
+    return withDefaults(QDir::homePath(),
+                        {QStringLiteral("/media/") + user, QStringLiteral("/run/media/") + user,
+                         QStringLiteral("/mnt")});
+}
+
+std::optional<QString> DriveMap::rootOf(QChar letter) const {
+    const QChar l = letter.toLower();
+    for (const Drive& d : drives_) {
+        if (d.letter == l) return d.root;
+    }
+    return std::nullopt;
+}
+
+bool DriveMap::isReady(QChar letter) const {
+    const std::optional<QString> root = rootOf(letter);
+    if (!root) return false;
+    const QByteArray native = QFile::encodeName(*root);
+    return QFileInfo(*root).isDir() && ::access(native.constData(), R_OK | X_OK) == 0;
+}
+
+}  // namespace platterix

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace platterix {
+
+// A drive of the jukebox's world: a letter and the native folder that is its root.
+struct Drive {
+    QChar letter;  // always lower case, 'a' to 'z'
+    QString root;  // native absolute folder, cleaned, without a trailing '/' (except "/")
+};
+
+// Ordered map from drive letter to native root. The jukebox sees the machine's files
+// only through these drives.
+class DriveMap {
+public:
+    DriveMap() = default;
+    explicit DriveMap(std::vector<Drive> drives);
+
+    // Parses the PLATTERIX_DRIVES form "c=/srv/jukebox;d=/media/usb". Items that are not
+    // a letter, "=" and an absolute folder are ignored; a later item for a letter wins.
+    static DriveMap fromSpec(const QString& spec);
+
+    // c: = home, z: = "/", d: upwards = the volumes mounted under the given folders
+    // (in the order given, each in name order).
+    static DriveMap withDefaults(const QString& home, const QStringList& mountParents);
+
+    // PLATTERIX_DRIVES when set (even when it yields no drive, so a mistyped value never
+    // falls back to the real home folder), else the defaults for the current user.
+    static DriveMap fromEnvironment();
+
+    const std::vector<Drive>& drives() const { return drives_; }
+    std::optional<QString> rootOf(QChar letter) const;
+
+    // A drive whose root does not exist or cannot be read is not ready.
+    bool isReady(QChar letter) const;
+
+private:
+    std::vector<Drive> drives_;  // sorted by letter, one per letter
+};
+
+}  // namespace platterix

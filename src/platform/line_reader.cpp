@@ -1,0 +1,58 @@
+#include "line_reader.h"
+
+#include "text_codec.h"
+
+#include <QIODevice>
+
+#include <algorithm>
+
+namespace platterix {
+
+LineReader::LineReader(QIODevice& device) : device_(device) {}
+
+bool LineReader::fill() {
+    if (ended_) return false;
+    chunk_.resize(kChunkBytes);
+    const qint64 got = device_.read(chunk_.data(), kChunkBytes);
+    if (got <= 0) {
+        failed_ = got < 0;
+        ended_ = true;
+        chunk_.clear();
+        pos_ = 0;
+        return false;
+    }
+    chunk_.resize(got);
+    pos_ = 0;
+    return true;
+}
+
+int LineReader::peekByte() {
+    if (pos_ >= chunk_.size() && !fill()) return -1;
+    return static_cast<unsigned char>(chunk_[pos_]);
+}
+
+bool LineReader::atEnd() {
+    return peekByte() < 0;
+}
+
+bool LineReader::readLine(QString& line) {
+    if (atEnd()) return false;
+    line_.clear();
+    for (;;) {
+        if (pos_ >= chunk_.size() && !fill()) break;  // last line without an end
+        const char* begin = chunk_.constData() + pos_;
+        const char* end = chunk_.constData() + chunk_.size();
+        const char* stop = std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
+        const qsizetype room = kMaxLineBytes - line_.size();
+        line_.append(begin, std::min<qsizetype>(stop - begin, room));
+        pos_ += stop - begin;
+        if (stop == end) continue;
+        ++pos_;
+        if (*stop == '\r' && peekByte() == '\n') ++pos_;
+        break;
+    }
+    line = DecodeLine(line_);
+    return true;
+}
+
+}  // namespace platterix
