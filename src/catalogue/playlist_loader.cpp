@@ -1,0 +1,53 @@
+#include "playlist_loader.h"
+
+#include "jukebox_list.h"
+#include "model.h"
+#include "platform/file_system.h"
+#include "platform/line_reader.h"
+#include "playlist_parser.h"
+
+#include <algorithm>
+
+namespace platterix {
+
+namespace {
+
+// Reads up to 200 lines into Album `album`; returns the number of the next line to read
+// (the lines read plus 1).
+int readPlaylistLines(Catalogue& catalogue, int album, const FileSystem& fs) {
+    int readCounter = 1;
+    const std::unique_ptr<QFile> file = fs.openForReading(catalogue.AlbumPaths[album]);
+    if (!file) return readCounter;
+    LineReader reader(*file);
+    while (readCounter <= kMaxLinesRead &&
+           reader.readLine(catalogue.AlbumLines(album, readCounter))) {
+        catalogue.AlbumLineCounts[album] = static_cast<std::uint8_t>(readCounter);
+        ++readCounter;
+    }
+    return readCounter;
+}
+
+}  // namespace
+
+void LoadAlbum(Catalogue& catalogue, int album, const QString& albumPath, const FileSystem& fs) {
+    catalogue.AlbumPaths[album] = albumPath;
+    for (int line = 1; line <= kLastAlbumLine; ++line) catalogue.AlbumLines(album, line).clear();
+    catalogue.AlbumLineCounts[album] = 0;
+    const int readCounter = readPlaylistLines(catalogue, album, fs);
+    ParseAlbumLines(catalogue, album, readCounter, fs);
+}
+
+int LoadCatalogue(const JukeboxList& list, Catalogue& catalogue, const FileSystem& fs,
+                  const std::function<void(int)>& progress) {
+    const FileSystem::ListingCacheScope listings(fs);
+    const int count = std::min(list.count(), kMaxAlbums);
+    for (int n = 1; n <= count; ++n) {
+        if (progress) progress(n);
+        LoadAlbum(catalogue, n, PathOf(list.at(n - 1)), fs);
+    }
+    catalogue.AlbumCount = static_cast<std::int16_t>(count);
+    for (int n = count + 1; n < kAlbumSlots; ++n) catalogue.AlbumPaths[n].clear();
+    return count;
+}
+
+}  // namespace platterix

@@ -1,0 +1,151 @@
+#include "playlist_parser.h"
+
+#include "model.h"
+#include "platform/file_system.h"
+
+#include <QUrl>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace platterix {
+
+namespace {
+
+// Scratch space of one re-ordering: slots not filled by this call are empty.
+using ScratchLines = std::array<QString, 2001>;
+
+// Most songs whose path line still fits the table: path line 2j + 1 <= 210.
+constexpr int kMaxSongsInTable = (kLastAlbumLine - 1) / 2;  // 104
+
+QString afterEquals(const QString& line) {
+    const qsizetype eq = line.indexOf(u'=');
+    return eq < 0 ? line : line.mid(eq + 1);
+}
+
+bool hasDrivePrefix(const QString& path) {
+    if (path.size() < 3) return false;
+    const QChar letter = path.at(0);
+    const bool isLetter = (letter >= u'a' && letter <= u'z') || (letter >= u'A' && letter <= u'Z');
+    return isLetter && path.at(1) == u':' && (path.at(2) == u'\\' || path.at(2) == u'/');
+}
+
+// Fills line k (k = 2, 3, ..., 210) with the scratch slot first + (k - 2) / 2 for titles and
+// first + (k - 3) / 2 for paths, stepping by `step` per song.
+void placeSongs(Catalogue& catalogue, int album, const ScratchLines& scratch, int firstPath,
+                int firstTitle, int step) {
+    catalogue.AlbumLines(album, 1).clear();
+    for (int k = 3, i = firstPath; k <= kLastAlbumLine; k += 2, i += step) {
+        catalogue.AlbumLines(album, k) = scratch[i];
+    }
+    for (int k = 2, i = firstTitle; k <= kLastAlbumLine; k += 2, i += step) {
+        catalogue.AlbumLines(album, k) = scratch[i];
+    }
+}
+
+// Re-orders the lines of the given layout; returns the new line count.
+int reorder(Catalogue& catalogue, int album, PlaylistLayout layout, int linesRead) {
+    ScratchLines scratch;
+    switch (layout) {
+        case PlaylistLayout::PlainList: {
+            for (int k = 0; k <= std::min(linesRead, kLastAlbumLine); ++k) {
+                scratch[k] = catalogue.AlbumLines(album, k);
+            }
+            placeSongs(catalogue, album, scratch, 1, 1, 1);
+            return 2 * std::min(linesRead, kMaxSongsInTable) + 1;
+        }
+        case PlaylistLayout::GroupedPls: {
+            for (int k = 0; k <= linesRead - 1; ++k) {
+                scratch[k] = afterEquals(catalogue.AlbumLines(album, k));
+            }
+            placeSongs(catalogue, album, scratch, 2, 3, 3);
+            return static_cast<int>(std::lround(2.0 * linesRead / 3.0 - 1.0));
+        }
+        case PlaylistLayout::FileOnlyPls: {
+            for (int k = 2; k <= linesRead - 1; ++k) {
+                scratch[k] = afterEquals(catalogue.AlbumLines(album, k));
+            }
+            placeSongs(catalogue, album, scratch, 2, 2, 1);
+            return 2 * std::min(linesRead - 2, kMaxSongsInTable);
+        }
+        case PlaylistLayout::ExtendedM3u:
+        case PlaylistLayout::Unrecognised:
+            break;
+    }
+    return linesRead;
+}
+
+}  // namespace
+
+PlaylistLayout RecognizeLayout(const Catalogue& catalogue, int album, int readCounter) {
+    auto line = [&](int n) -> const QString& { return catalogue.AlbumLines(album, n); };
+    if (line(1) == u"#EXTM3U") return PlaylistLayout::ExtendedM3u;
+    if (line(1).contains(u'.')) return PlaylistLayout::PlainList;
+    const bool plsStart = line(1) == u"[playlist]" && line(2).left(5) == u"File1";
+    const bool titled = line(3).left(5) == u"Title";
+    // A grouped playlist ends with "Version=2"; one longer than the lines read is cut
+    // before that line, so a titled playlist that filled the reading counts as grouped too.
+    const bool groupedEnd =
+        line(readCounter - 1) == u"Version=2" || (titled && readCounter - 1 == kMaxLinesRead);
+    if (plsStart && groupedEnd) return PlaylistLayout::GroupedPls;
+    if (plsStart && !titled) return PlaylistLayout::FileOnlyPls;
+    return PlaylistLayout::Unrecognised;
+}
+
+QString TitleAfterDashOrComma(const QString& line) {
+    qsizetype p = line.indexOf(u'-');
+    if (p < 0) p = line.indexOf(u',');
+    return p < 0 ? line : line.mid(p + 1);
+}
+
+QString TitleFromFileName(const QString& line) {
+    const QString kept = line.left(std::abs(line.size() - 4));
+    const qsizetype slash = std::max(kept.lastIndexOf(u'\\'), kept.lastIndexOf(u'/'));
+    return kept.mid(slash + 1);
+}
+
+QString ResolveSongPath(const QString& line, const QString& albumPath, const FileSystem& fs) {
+    QString x = line;
+    if (x.startsWith(QStringLiteral("file://"), Qt::CaseInsensitive)) {
+        const QString local = QUrl(x).toLocalFile();
+        if (const auto form = fs.fromNative(local)) x = *form;
+    } else if (x.startsWith(u'/')) {
+        if (const auto form = fs.fromNative(x)) x = *form;
+    }
+    if (hasDrivePrefix(x)) return x;
+
+    const QString folder = albumPath.left(albumPath.lastIndexOf(u'\\') + 1);
+    const bool fromRoot = x.startsWith(u'\\') || x.startsWith(u'/');
+    const QString candidate = (fromRoot ? albumPath.left(2) : folder) + x;
+    if (fs.isNormalFile(candidate)) return candidate;
+    return folder.left(3) + x;
+}
+
+void ParseAlbumLines(Catalogue& catalogue, int album, int readCounter, const FileSystem& fs) {
+    const PlaylistLayout layout = RecognizeLayout(catalogue, album, readCounter);
+    if (layout == PlaylistLayout::Unrecognised) return;
+
+    const int count = reorder(catalogue, album, layout, readCounter - 1);
+    catalogue.AlbumLineCounts[album] = static_cast<std::uint8_t>(count);
+
+    const QString& albumPath = catalogue.AlbumPaths[album];
+    const bool dashTitles =
+        layout == PlaylistLayout::ExtendedM3u || layout == PlaylistLayout::GroupedPls;
+    for (int j = 1; j <= count; ++j) {
+        QString& text = catalogue.AlbumLines(album, j);
+        if (j % 2 == 1) {
+            text = ResolveSongPath(text, albumPath, fs);
+        } else {
+            text = dashTitles ? TitleAfterDashOrComma(text) : TitleFromFileName(text);
+        }
+    }
+    // With an even count the last song's path lies just above the count; resolve it too, so
+    // that song can play.
+    if (count % 2 == 0 && count + 1 <= kLastAlbumLine) {
+        QString& lastPath = catalogue.AlbumLines(album, count + 1);
+        if (!lastPath.isEmpty()) lastPath = ResolveSongPath(lastPath, albumPath, fs);
+    }
+}
+
+}  // namespace platterix

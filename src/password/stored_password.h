@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace platterix {
+
+// The stored form of the lock password: never the password itself.
+//
+// A non-empty password is stored as "salt:digest", both lowercase hexadecimal: a fresh
+// random 16-byte salt and the 32-byte PBKDF2-HMAC-SHA256 digest of the password's UTF-8
+// text under that salt. The empty password is stored as the empty text.
+namespace stored_password {
+
+inline constexpr int kSaltBytes = 16;
+inline constexpr int kDigestBytes = 32;
+// About 0.1 s per check on the 2-core machines the jukebox is tested on.
+inline constexpr int kIterations = 400000;
+
+// Makes the stored form of a password, with a fresh salt for every call.
+QString Make(const QString& password);
+
+// True when the entry is the password the stored form was made from. The digests are
+// compared in constant time. A stored form that cannot be parsed matches nothing.
+bool Matches(const QString& entry, const QString& stored);
+
+// Stored forms hold a ":"; a non-empty text without one is a password in plain form, as
+// older settings files kept it.
+bool IsPlainForm(const QString& text);
+
+}  // namespace stored_password
+}  // namespace platterix
