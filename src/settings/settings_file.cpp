@@ -1,0 +1,101 @@
+#include "settings_file.h"
+
+#include "catalogue/entry_check.h"
+#include "password/stored_password.h"
+#include "platform/file_system.h"
+#include "platform/line_reader.h"
+#include "platform/record_writer.h"
+
+namespace platterix {
+
+namespace {
+
+// Only the owner may read the settings: they hold the password's stored form.
+constexpr mode_t kSettingsMode = 0600;
+
+// Reads the line after a section marker; a missing line reads as empty.
+QString nextLine(LineReader& reader) {
+    QString line;
+    reader.readLine(line);
+    return line;
+}
+
+void readPasswordSection(LineReader& reader, SettingsState& state) {
+    const QString stored = nextLine(reader);
+    state.storedPassword =
+        stored_password::IsPlainForm(stored) ? stored_password::Make(stored) : stored;
+    const QString switchValue = nextLine(reader);
+    if (switchValue == u"On") state.passwordEnabled = true;
+    if (switchValue == u"Off") state.passwordEnabled = false;
+    state.PasswordBlock = MakePasswordBlock(state.storedPassword, switchValue);
+}
+
+void readModeSection(LineReader& reader, SettingsState& state) {
+    const QString value = nextLine(reader);
+    if (value == u"On") state.mode = JukeboxMode::Simulator;
+    if (value == u"Off") state.mode = JukeboxMode::MiniPlayer;
+    state.ModeBlock = MakeModeBlock(value);
+}
+
+}  // namespace
+
+QString MakePasswordBlock(const QString& storedPassword, const QString& switchValue) {
+    return QStringLiteral("[Password]\r") + storedPassword + u'\r' + switchValue + u'\r';
+}
+
+QString MakeModeBlock(const QString& value) {
+    return QStringLiteral("[Mode]\r") + value + u'\r';
+}
+
+QString ModeValue(JukeboxMode mode) {
+    return mode == JukeboxMode::Simulator ? QStringLiteral("On") : QStringLiteral("Off");
+}
+
+void ReadSettings(const FileSystem& fs, SettingsState& state) {
+    const SettingsState defaults;
+    state.savedList.records[0] = QStringLiteral("[Songs]\r");
+    state.PasswordBlock = defaults.PasswordBlock;
+    state.ModeBlock = defaults.ModeBlock;
+
+    // The writer's name is looked up first, so the file it wrote is the one found; a file
+    // whose name differs in letter case only is treated as absent.
+    const FileSystem::Lookup found = fs.findNormalFile(kSettingsPath.toString());
+    if (found.probe == FileSystem::Probe::Found && found.storedName == kSettingsName) {
+        if (const std::unique_ptr<QFile> file = fs.openForReading(kSettingsPath.toString())) {
+            LineReader reader(*file);
+            QStringList entries;
+            QString line;
+            while (reader.readLine(line)) {
+                if (line.isEmpty() || line == u"[Songs]") continue;
+                if (line == u"[Password]") {
+                    readPasswordSection(reader, state);
+                } else if (line == u"[Mode]") {
+                    readModeSection(reader, state);
+                } else {
+                    entries.append(line);
+                }
+            }
+            state.jukeboxList.addAll(entries);
+            SnapshotJukeboxList(state.jukeboxList, state.savedList);
+        }
+    }
+    DropMissingPlaylists(fs, state.jukeboxList);
+}
+
+bool WriteSettings(const FileSystem& fs, SettingsState& state) {
+    SnapshotJukeboxList(state.jukeboxList, state.savedList);
+    QByteArray bytes = SavedListRecords(state.savedList);
+    RecordWriter sections;
+    sections.write(state.PasswordBlock);
+    sections.write(state.ModeBlock);
+    bytes += sections.bytes();
+    return fs.replaceFile(kSettingsPath.toString(), bytes, kSettingsMode);
+}
+
+void DropMissingPlaylists(const FileSystem& fs, JukeboxList& list) {
+    // One walk gives the same list as restarting after every removal: entries before the
+    // removed one have already been found present.
+    list.retain([&](const QString& entry) { return CheckEntry(entry, fs) == EntryCheck::Present; });
+}
+
+}  // namespace platterix
