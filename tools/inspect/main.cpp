@@ -1,0 +1,8 @@
+#include "inspect_command.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    return platterix::RunInspect(QCoreApplication::arguments().mid(1), stdout, stderr);
+}
