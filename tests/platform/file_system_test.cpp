@@ -36,23 +36,22 @@ TEST_F(FileSystemTest, MapsDriveFormToNativeAndBack) {
         if (c.native.isEmpty()) {
             EXPECT_FALSE(mapped) << c.path.toStdString();
         } else {
-            EXPECT_EQ(mapped, temp_.path() + "/" + c.native) << c.path.toStdString();
+            EXPECT_EQ(mapped, tempPath() + "/" + c.native) << c.path.toStdString();
         }
     }
-    EXPECT_EQ(fs().fromNative(temp_.path() + "/c/Music/Rock.m3u"), "c:\\Music\\Rock.m3u");
-    EXPECT_EQ(fs().fromNative(temp_.path() + "/d"), "d:\\");
-    EXPECT_EQ(fs().fromNative(temp_.path() + "/c/../d/x"), "d:\\x");
+    EXPECT_EQ(fs().fromNative(tempPath() + "/c/Music/Rock.m3u"), "c:\\Music\\Rock.m3u");
+    EXPECT_EQ(fs().fromNative(tempPath() + "/d"), "d:\\");
+    EXPECT_EQ(fs().fromNative(tempPath() + "/c/../d/x"), "d:\\x");
     EXPECT_FALSE(fs().fromNative("/etc/passwd"));
     EXPECT_FALSE(fs().fromNative("relative/path"));
 }
 
 TEST_F(FileSystemTest, FromNativePicksTheDriveWithTheLongestRoot) {
     makeFolder("c:\\usb\\music");
-    qputenv("PLATTERIX_DRIVES",
-            QFile::encodeName(QString("c=%1/c;e=%1/c/usb;z=/").arg(temp_.path())));
-    FileSystem& files = remakeFileSystem(temp_.path() + "/c");
-    EXPECT_EQ(files.fromNative(temp_.path() + "/c/usb/music/a.mp3"), "e:\\music\\a.mp3");
-    EXPECT_EQ(files.fromNative(temp_.path() + "/c/other"), "c:\\other");
+    remap("c=%1/c;e=%1/c/usb;z=/");
+    FileSystem& files = remakeFileSystem(tempPath() + "/c");
+    EXPECT_EQ(files.fromNative(tempPath() + "/c/usb/music/a.mp3"), "e:\\music\\a.mp3");
+    EXPECT_EQ(files.fromNative(tempPath() + "/c/other"), "c:\\other");
     EXPECT_EQ(files.fromNative("/etc/passwd"), "z:\\etc\\passwd");
 }
 
@@ -61,7 +60,7 @@ TEST_F(FileSystemTest, LookupReportsTheNameAsStored) {
     const FileSystem::Lookup found = fs().findNormalFile("c:\\music\\rock.m3u");
     EXPECT_EQ(found.probe, Probe::Found);
     EXPECT_EQ(found.storedName, "Rock.M3U");
-    EXPECT_EQ(found.native, temp_.path() + "/c/Music/Rock.M3U");
+    EXPECT_EQ(found.native, tempPath() + "/c/Music/Rock.M3U");
 }
 
 TEST_F(FileSystemTest, ExactNameWinsThenTheFirstInNameOrder) {
@@ -105,8 +104,8 @@ TEST_F(FileSystemTest, OnlyNormalFilesAreFound) {
 }
 
 TEST_F(FileSystemTest, ProbesThatCannotBeMadeFail) {
-    qputenv("PLATTERIX_DRIVES", QFile::encodeName(QString("c=%1/c;e=%1/gone").arg(temp_.path())));
-    FileSystem& files = remakeFileSystem(temp_.path() + "/c");
+    remap("c=%1/c;e=%1/gone");
+    FileSystem& files = remakeFileSystem(tempPath() + "/c");
     EXPECT_EQ(files.lookup("e:\\x.m3u").probe, Probe::Failed);  // drive not ready
     EXPECT_FALSE(files.isDriveReady(u'e'));
     EXPECT_EQ(files.lookup("q:\\x.m3u").probe, Probe::Failed);                  // no such drive
@@ -133,7 +132,7 @@ TEST_F(FileSystemTest, ListsNormalFilesByPatternWithoutRegardToCase) {
 TEST_F(FileSystemTest, EachDriveKeepsItsCurrentFolder) {
     writeFile("c:\\Music\\Rock.m3u");
     writeFile("d:\\Sub\\Pop.m3u");
-    FileSystem& files = remakeFileSystem(temp_.path() + "/c/Music");
+    FileSystem& files = remakeFileSystem(tempPath() + "/c/Music");
     EXPECT_EQ(files.currentDrive(), u'c');
     EXPECT_EQ(files.currentFolder(u'c'), "c:\\Music\\");
     EXPECT_EQ(files.currentFolder(u'd'), "d:\\");
@@ -154,8 +153,7 @@ TEST_F(FileSystemTest, ListingCacheGivesTheSameAnswers) {
     writeFile("c:\\Music\\Rock.m3u");
     const FileSystem::ListingCacheScope cache(fs());
     EXPECT_EQ(fs().findNormalFile("c:\\MUSIC\\rock.M3U").storedName, "Rock.m3u");
-    EXPECT_EQ(fs().findNormalFile("c:\\music\\rock.m3u").native,
-              temp_.path() + "/c/Music/Rock.m3u");
+    EXPECT_EQ(fs().findNormalFile("c:\\music\\rock.m3u").native, tempPath() + "/c/Music/Rock.m3u");
     EXPECT_EQ(fs().findNormalFile("c:\\music\\none.m3u").probe, Probe::Missing);
     EXPECT_EQ(fs().findNormalFile("c:\\music\\Rock.m3u\\x").probe, Probe::Missing);
 }

@@ -2,43 +2,51 @@
 
 #include "platform/drive_map.h"
 #include "platform/file_system.h"
+#include "temp_drives.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace platterix::testing {
 
-// Drives c: and d: in a fresh temporary folder, mapped through PLATTERIX_DRIVES exactly as
-// the program maps them. Nothing touches the real home folder.
+// A GoogleTest fixture over TempDrives, with the file system the program would make there.
 class DriveFixture : public ::testing::Test {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    void SetUp() override { drives_.emplace(); }
+    void TearDown() override {
+        fs_.reset();
+        drives_.reset();
+    }
 
     // The file system over the drives, made on first use with c:\ as working folder.
-    FileSystem& fs();
-    // Starts over with another working folder (native).
-    FileSystem& remakeFileSystem(const QString& workingFolder);
+    FileSystem& fs() {
+        if (!fs_) return remakeFileSystem(drives_->path() + QStringLiteral("/c"));
+        return *fs_;
+    }
+    // Starts over with the current drive map and another working folder (native).
+    FileSystem& remakeFileSystem(const QString& workingFolder) {
+        fs_ = std::make_unique<FileSystem>(DriveMap::fromEnvironment(), workingFolder);
+        return *fs_;
+    }
 
-    // Native path of a drive-form path ("c:\music\a.m3u"), separators turned, no lookup.
-    QString native(const QString& drivePath) const;
-    // Writes a file (making its folders) and returns its native path.
-    QString writeFile(const QString& drivePath, const QByteArray& bytes = {});
-    QByteArray readFile(const QString& drivePath) const;
-    void makeFolder(const QString& drivePath);
-    bool exists(const QString& drivePath) const;
-
-    QTemporaryDir temp_;
+    QString tempPath() const { return drives_->path(); }
+    QString native(const QString& drivePath) const { return drives_->native(drivePath); }
+    QString writeFile(const QString& drivePath, const QByteArray& bytes = {}) {
+        return drives_->writeFile(drivePath, bytes);
+    }
+    QByteArray readFile(const QString& drivePath) const { return drives_->readFile(drivePath); }
+    void makeFolder(const QString& drivePath) { drives_->makeFolder(drivePath); }
+    bool exists(const QString& drivePath) const { return drives_->exists(drivePath); }
+    void remap(const QString& specWithTempFolder) { drives_->remap(specWithTempFolder); }
 
 private:
+    std::optional<TempDrives> drives_;
     std::unique_ptr<FileSystem> fs_;
-    QByteArray savedDrives_;
-    bool hadDrives_ = false;
 };
 
 }  // namespace platterix::testing

@@ -159,7 +159,7 @@ TEST_F(InspectTest, UsageErrorsExitWithTwo) {
         EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
         EXPECT_TRUE(run.error.contains("usage: platterix-inspect")) << run.error.toStdString();
     }
-    qputenv("PLATTERIX_DRIVES", QFile::encodeName("c=" + native("c:\\")));
+    remap("c=%1/c");
     EXPECT_EQ(inspect({"playlist", "/etc/hostname"}).exitCode, 2);  // a native path on no drive
 }
 

@@ -1,0 +1,57 @@
+#include "temp_drives.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace platterix::testing {
+
+TempDrives::TempDrives() {
+    QDir(temp_.path()).mkpath(QStringLiteral("c"));
+    QDir(temp_.path()).mkpath(QStringLiteral("d"));
+    hadDrives_ = qEnvironmentVariableIsSet("PLATTERIX_DRIVES");
+    savedDrives_ = qgetenv("PLATTERIX_DRIVES");
+    remap(QStringLiteral("c=%1/c;d=%1/d"));
+}
+
+TempDrives::~TempDrives() {
+    if (hadDrives_) {
+        qputenv("PLATTERIX_DRIVES", savedDrives_);
+    } else {
+        qunsetenv("PLATTERIX_DRIVES");
+    }
+}
+
+void TempDrives::remap(const QString& specWithTempFolder) {
+    qputenv("PLATTERIX_DRIVES", QFile::encodeName(specWithTempFolder.arg(temp_.path())));
+}
+
+QString TempDrives::native(const QString& drivePath) const {
+    QString rest = drivePath.mid(2);
+    rest.replace(u'\\', u'/');
+    return temp_.path() + u'/' + drivePath.at(0).toLower() + rest;
+}
+
+QString TempDrives::writeFile(const QString& drivePath, const QByteArray& bytes) {
+    const QString path = native(drivePath);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);
+    return path;
+}
+
+QByteArray TempDrives::readFile(const QString& drivePath) const {
+    QFile file(native(drivePath));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+void TempDrives::makeFolder(const QString& drivePath) {
+    QDir().mkpath(native(drivePath));
+}
+
+bool TempDrives::exists(const QString& drivePath) const {
+    return QFileInfo::exists(native(drivePath));
+}
+
+}  // namespace platterix::testing

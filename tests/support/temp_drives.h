@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace platterix::testing {
+
+// Drives c: and d: in a fresh temporary folder, mapped through PLATTERIX_DRIVES exactly as
+// the program maps them, for as long as the object lives. Nothing touches the real home.
+class TempDrives {
+public:
+    TempDrives();
+    ~TempDrives();
+    TempDrives(const TempDrives&) = delete;
+    TempDrives& operator=(const TempDrives&) = delete;
+
+    QString path() const { return temp_.path(); }
+    // Native path of a drive-form path ("c:\music\a.m3u"), separators turned, no lookup.
+    QString native(const QString& drivePath) const;
+    // Writes a file (making its folders) and returns its native path.
+    QString writeFile(const QString& drivePath, const QByteArray& bytes = {});
+    QByteArray readFile(const QString& drivePath) const;
+    void makeFolder(const QString& drivePath);
+    bool exists(const QString& drivePath) const;
+    // Maps the drives anew, e.g. "c=%1/c;e=%1/gone" with %1 the temporary folder.
+    void remap(const QString& specWithTempFolder);
+
+private:
+    QTemporaryDir temp_;
+    QByteArray savedDrives_;
+    bool hadDrives_ = false;
+};
+
+}  // namespace platterix::testing
