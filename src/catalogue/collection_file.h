@@ -8,7 +8,8 @@
 namespace platterix {
 
 class FileSystem;
-class JukeboxList;
+class SortedCheckList;
+using JukeboxList = SortedCheckList;
 struct SavedList;
 
 // A Collection is a saved jukebox list: "[Songs]" and one entry per record, each record

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <utility>
+#include "sorted_check_list.h"
 
 namespace platterix {
 
@@ -20,33 +20,8 @@ QString MakeEntry(const QString& fileName, const QString& folder);
 // whole entry followed by its own first character, a path that names no file.
 QString PathOf(const QString& entry);
 
-// The jukebox list: the chosen playlists, kept sorted without regard to letter case. An entry
-// equal to one already listed goes after it, so the order is that of a stable sort.
-class JukeboxList {
-public:
-    int add(const QString& entry);  // returns the index the entry took
-    void addAll(const QStringList& entries);
-    void removeAt(int index);
-    // Keeps the entries for which keep(entry) is true; keep sees the entries in list order.
-    template <typename Keep>
-    void retain(Keep keep) {
-        QStringList kept;
-        for (const QString& entry : std::as_const(entries_)) {
-            if (keep(entry)) kept.append(entry);
-        }
-        entries_ = std::move(kept);
-    }
-    void clear() { entries_.clear(); }
-
-    int count() const { return static_cast<int>(entries_.size()); }
-    bool isEmpty() const { return entries_.isEmpty(); }
-    const QString& at(int index) const { return entries_.at(index); }
-    const QStringList& entries() const { return entries_; }
-
-    bool operator==(const JukeboxList&) const = default;
-
-private:
-    QStringList entries_;
-};
+// The jukebox list: the chosen playlists, sorted by their entries' text without regard to
+// letter case, each with a tick mark for REMOVE.
+using JukeboxList = SortedCheckList;
 
 }  // namespace platterix

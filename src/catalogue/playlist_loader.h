@@ -8,7 +8,8 @@ namespace platterix {
 
 class Catalogue;
 class FileSystem;
-class JukeboxList;
+class SortedCheckList;
+using JukeboxList = SortedCheckList;
 
 // Loads one playlist as Album `album`: sets its path, empties lines 1..210, reads the first
 // 200 lines and shapes them into songs. A playlist that cannot be opened or read is an

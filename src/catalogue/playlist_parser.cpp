@@ -63,11 +63,15 @@ int reorder(Catalogue& catalogue, int album, PlaylistLayout layout, int linesRea
             return static_cast<int>(std::lround(2.0 * linesRead / 3.0 - 1.0));
         }
         case PlaylistLayout::FileOnlyPls: {
-            for (int k = 2; k <= linesRead - 1; ++k) {
+            // The last line read holds the entry count, and a closing "Version=2" after it
+            // is no entry either.
+            int used = linesRead;
+            if (used > 2 && catalogue.AlbumLines(album, used) == u"Version=2") --used;
+            for (int k = 2; k <= used - 1; ++k) {
                 scratch[k] = afterEquals(catalogue.AlbumLines(album, k));
             }
             placeSongs(catalogue, album, scratch, 2, 2, 1);
-            return 2 * std::min(linesRead - 2, kMaxSongsInTable);
+            return 2 * std::clamp(used - 2, 0, kMaxSongsInTable);
         }
         case PlaylistLayout::ExtendedM3u:
         case PlaylistLayout::Unrecognised:
@@ -78,18 +82,16 @@ int reorder(Catalogue& catalogue, int album, PlaylistLayout layout, int linesRea
 
 }  // namespace
 
-PlaylistLayout RecognizeLayout(const Catalogue& catalogue, int album, int readCounter) {
+PlaylistLayout RecognizeLayout(const Catalogue& catalogue, int album) {
     auto line = [&](int n) -> const QString& { return catalogue.AlbumLines(album, n); };
     if (line(1) == u"#EXTM3U") return PlaylistLayout::ExtendedM3u;
     if (line(1).contains(u'.')) return PlaylistLayout::PlainList;
     const bool plsStart = line(1) == u"[playlist]" && line(2).left(5) == u"File1";
-    const bool titled = line(3).left(5) == u"Title";
-    // A grouped playlist ends with "Version=2"; one longer than the lines read is cut
-    // before that line, so a titled playlist that filled the reading counts as grouped too.
-    const bool groupedEnd =
-        line(readCounter - 1) == u"Version=2" || (titled && readCounter - 1 == kMaxLinesRead);
-    if (plsStart && groupedEnd) return PlaylistLayout::GroupedPls;
-    if (plsStart && !titled) return PlaylistLayout::FileOnlyPls;
+    // Whether the entries carry titles tells the two PLS layouts apart. A closing "Version=2"
+    // does not: playlists of file lines alone often end with it too, and a playlist longer
+    // than the lines read has lost it.
+    if (plsStart && line(3).left(5) == u"Title") return PlaylistLayout::GroupedPls;
+    if (plsStart) return PlaylistLayout::FileOnlyPls;
     return PlaylistLayout::Unrecognised;
 }
 
@@ -123,7 +125,7 @@ QString ResolveSongPath(const QString& line, const QString& albumPath, const Fil
 }
 
 void ParseAlbumLines(Catalogue& catalogue, int album, int readCounter, const FileSystem& fs) {
-    const PlaylistLayout layout = RecognizeLayout(catalogue, album, readCounter);
+    const PlaylistLayout layout = RecognizeLayout(catalogue, album);
     if (layout == PlaylistLayout::Unrecognised) return;
 
     const int count = reorder(catalogue, album, layout, readCounter - 1);

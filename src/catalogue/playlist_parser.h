@@ -9,9 +9,8 @@ class FileSystem;
 
 enum class PlaylistLayout { ExtendedM3u, PlainList, GroupedPls, FileOnlyPls, Unrecognised };
 
-// The layout of the lines read into Album `album`; `readCounter` is the number of lines
-// read plus 1.
-PlaylistLayout RecognizeLayout(const Catalogue& catalogue, int album, int readCounter);
+// The layout of the lines read into Album `album`.
+PlaylistLayout RecognizeLayout(const Catalogue& catalogue, int album);
 
 // Turns the lines read into Album `album` into songs: title on line 2k, path on line 2k + 1,
 // each path resolved against the playlist's folder and each title cut to what the screen

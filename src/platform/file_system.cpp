@@ -368,15 +368,35 @@ QString FileSystem::currentFolder(QChar drive) const {
     return form;
 }
 
+QStringList FileSystem::storedComponents(const Parsed& parsed, const Lookup& found) const {
+    const QString root = *map_.rootOf(parsed.drive);
+    const QString rest = root == u"/" ? found.native.mid(1) : found.native.mid(root.size() + 1);
+    return rest.split(u'/', Qt::SkipEmptyParts);
+}
+
+std::optional<QString> FileSystem::folderForm(const QString& path) const {
+    const std::optional<Parsed> parsed = parse(path);
+    if (!parsed) return std::nullopt;
+    const Lookup found = resolve(*parsed);
+    if (!found.isFolder()) return std::nullopt;
+    return QString(parsed->drive) + QStringLiteral(":\\") +
+           storedComponents(*parsed, found).join(u'\\');
+}
+
 bool FileSystem::setCurrentFolder(const QString& folder) {
     const std::optional<Parsed> parsed = parse(folder);
     if (!parsed) return false;
     const Lookup found = resolve(*parsed);
     if (!found.isFolder()) return false;
-    const QString root = *map_.rootOf(parsed->drive);
-    const QString rest = root == u"/" ? found.native.mid(1) : found.native.mid(root.size() + 1);
-    currentFolders_[driveIndex(parsed->drive)] = rest.split(u'/', Qt::SkipEmptyParts);
+    currentFolders_[driveIndex(parsed->drive)] = storedComponents(*parsed, found);
     return true;
+}
+
+void FileSystem::setDriveMap(DriveMap map) {
+    map_ = std::move(map);
+    for (int i = 0; i < 26; ++i) {
+        if (!map_.rootOf(QChar(u'a' + i))) currentFolders_[i].clear();
+    }
 }
 
 std::unique_ptr<QFile> FileSystem::openForReading(const QString& path) const {

@@ -61,6 +61,14 @@ public:
     // Names of the subfolders that are not hidden, sorted without regard to letter case.
     QStringList listFolders(const QString& folder) const;
 
+    // The drive form of an existing folder, with its names as stored and without a final
+    // "\" (except for a drive's root, "c:\"); nothing when the path names no folder.
+    std::optional<QString> folderForm(const QString& path) const;
+
+    // Takes a new drive map (drives connected or removed since); each drive that stays keeps
+    // its current folder.
+    void setDriveMap(DriveMap map);
+
     QChar currentDrive() const { return currentDrive_; }
     // The drive's current folder in drive form, ending with "\" ("c:\" for the root).
     QString currentFolder(QChar drive) const;
@@ -99,6 +107,8 @@ private:
     };
 
     std::optional<Parsed> parse(const QString& path) const;
+    // The stored components of a found path below its drive's root.
+    QStringList storedComponents(const Parsed& parsed, const Lookup& found) const;
     Lookup resolve(const Parsed& parsed) const;
     // The name as stored: the exact name, else the first match without regard to case.
     static std::optional<QString> matchInFolder(const Listing& names, const QString& name);

@@ -18,7 +18,9 @@ double PerPixel(const QScreen* screen = nullptr);
 inline int ToPixels(double twipsValue, double perPixel) {
     return static_cast<int>(twipsValue / perPixel + (twipsValue >= 0 ? 0.5 : -0.5));
 }
-inline double FromPixels(double pixels, double perPixel) { return pixels * perPixel; }
+inline double FromPixels(double pixels, double perPixel) {
+    return pixels * perPixel;
+}
 
 // The primary screen's available geometry (the desktop area left by task bars), in twips.
 QSizeF WorkArea();

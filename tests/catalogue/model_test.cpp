@@ -69,6 +69,25 @@ TEST(JukeboxList, SortsWithoutRegardToCaseAndKeepsDuplicates) {
     EXPECT_EQ(bulk, list);  // adding all at once sorts the same way
 }
 
+TEST(JukeboxList, TickMarksFollowTheirEntries) {
+    JukeboxList list;
+    list.addAll({"c", "a", "b"});
+    EXPECT_TRUE(list.setTicked(2, true));  // "c"
+    EXPECT_FALSE(list.setTicked(2, true));
+    list.add("B2");  // lands before "c": the tick moves with "c"
+    EXPECT_TRUE(list.isTicked(3));
+    list.addAll({"aa", "d"});
+    EXPECT_EQ(list.entries(), QStringList({"a", "aa", "b", "B2", "c", "d"}));
+    EXPECT_TRUE(list.isTicked(4));
+    EXPECT_EQ(list.tickedCount(), 1);
+    list.retain([](const QString& e) { return e != "a"; });
+    EXPECT_TRUE(list.isTicked(3));
+    list.setTicked(0, true);
+    list.removeTicked();
+    EXPECT_EQ(list.entries(), QStringList({"b", "B2", "d"}));
+    EXPECT_EQ(list.tickedCount(), 0);
+}
+
 TEST(SavedList, SnapshotKeepsHigherSlotsButWritesOnlyItsOwn) {
     JukeboxList five;
     for (const char* name : {"a", "b", "c", "d", "e"}) five.add(MakeEntry(name, "c:\\"));

@@ -174,6 +174,25 @@ TEST_F(PlaylistParserTest, LongPlaylistsKeepTheFirstSongsThatFit) {
     EXPECT_EQ(songs().back(), Song(" Song 66", "c:\\long\\g66.mp3"));  // path line 133
 }
 
+TEST_F(PlaylistParserTest, PlsLayoutsAreToldApartByTheirTitles) {
+    writeFile("c:\\p\\a.mp3");
+    writeFile("c:\\p\\b.mp3");
+    // File lines only, closed by the count and "Version=2", as many programs write them.
+    writePlaylist("c:\\p\\files.pls",
+                  {"[playlist]", "File1=a.mp3", "File2=b.mp3", "NumberOfEntries=2", "Version=2"});
+    load("c:\\p\\files.pls");
+    EXPECT_EQ(count(), 4);
+    EXPECT_EQ(songs(), (std::vector<Song>{{"a", "c:\\p\\a.mp3"}, {"b", "c:\\p\\b.mp3"}}));
+
+    // Grouped entries without the closing "Version=2".
+    writePlaylist("c:\\p\\grouped.pls",
+                  {"[playlist]", "File1=a.mp3", "Title1=One", "Length1=1", "File2=b.mp3",
+                   "Title2=Two", "Length2=1", "NumberOfEntries=2"});
+    load("c:\\p\\grouped.pls");
+    EXPECT_EQ(count(), 4);
+    EXPECT_EQ(songs(), (std::vector<Song>{{"One", "c:\\p\\a.mp3"}, {"Two", "c:\\p\\b.mp3"}}));
+}
+
 TEST_F(PlaylistParserTest, ShortPlsEdges) {
     writePlaylist("c:\\one.pls", {"[playlist]", "File1=a.mp3"});
     load("c:\\one.pls");

@@ -144,9 +144,20 @@ TEST_F(FileSystemTest, EachDriveKeepsItsCurrentFolder) {
     EXPECT_TRUE(files.isNormalFile("d:Pop.m3u"));
     EXPECT_TRUE(files.isNormalFile("\\Music\\Rock.m3u"));  // root of the current drive
 
+    EXPECT_EQ(files.folderForm("d:"), "d:\\Sub");  // a drive alone names its current folder
+    EXPECT_EQ(files.folderForm("C:\\music\\"), "c:\\Music");
+    EXPECT_EQ(files.folderForm("c:\\"), "c:\\");
+    EXPECT_FALSE(files.folderForm("c:\\Music\\Rock.m3u"));
+
+    files.setDriveMap(DriveMap::fromSpec("c=" + tempPath() + "/c"));  // d: went away
+    EXPECT_EQ(files.currentFolder(u'c'), "c:\\Music\\");
+    EXPECT_EQ(files.currentFolder(u'd'), "d:\\");
+    EXPECT_FALSE(files.folderForm("d:"));
+    files.setDriveMap(DriveMap::fromEnvironment());
+
     EXPECT_FALSE(files.setCurrentFolder("d:\\missing"));
     EXPECT_FALSE(files.setCurrentFolder("c:\\Music\\Rock.m3u"));
-    EXPECT_EQ(files.currentFolder(u'd'), "d:\\Sub\\");
+    EXPECT_EQ(files.currentFolder(u'd'), "d:\\");
 }
 
 TEST_F(FileSystemTest, ListingCacheGivesTheSameAnswers) {
