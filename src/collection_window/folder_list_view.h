@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QListWidget>
+
+namespace platterix {
+
+class FileSystem;
+
+// The folder list: the drive's root, the current folder's ancestors and the current folder,
+// open, one below the other, then its subfolders. Opening a folder (double click or Enter)
+// is reported with its drive-form path; the owner decides.
+class FolderListView : public QListWidget {
+    Q_OBJECT
+public:
+    explicit FolderListView(QWidget* parent = nullptr);
+
+    // Shows a folder given in drive form ("c:\music" or "c:\").
+    void display(const QString& folder, const FileSystem& fs);
+
+signals:
+    void folderOpened(const QString& folder);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void open(QListWidgetItem* item);
+};
+
+}  // namespace platterix

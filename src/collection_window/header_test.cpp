@@ -1,0 +1,29 @@
+#include "header_test.h"
+
+#include "platform/file_system.h"
+#include "platform/line_reader.h"
+
+#include <QStringList>
+
+namespace platterix {
+
+bool PassesM3uTest(const QString& firstLine) {
+    return firstLine == u"#EXTM3U" || firstLine.contains(u'.');
+}
+
+bool PassesPlsTest(const QString& firstLine, const QString& secondLine) {
+    return firstLine == u"[playlist]" && secondLine.left(5) == u"File1";
+}
+
+QStringList FirstLines(const QString& path, int count, const FileSystem& fs) {
+    QStringList lines;
+    if (const std::unique_ptr<QFile> file = fs.openForReading(path)) {
+        LineReader reader(*file);
+        QString line;
+        while (lines.size() < count && reader.readLine(line)) lines.append(line);
+    }
+    while (lines.size() < count) lines.append(QString());
+    return lines;
+}
+
+}  // namespace platterix

@@ -1,0 +1,403 @@
+#include "player_window.h"
+
+#include "catalogue/collection_file.h"
+#include "check_list_view.h"
+#include "collection_dialogs.h"
+#include "drive_list_view.h"
+#include "folder_list_view.h"
+#include "help/about_box.h"
+#include "help/help_viewer.h"
+#include "jukebox_screen/jukebox_window.h"
+#include "password/password_setup_dialog.h"
+#include "settings/settings_file.h"
+#include "startup/jukebox_context.h"
+#include "startup/platterix_app.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace platterix {
+
+namespace {
+
+// Where the focus sink sits: beyond the window's right edge, never seen.
+constexpr double kFocusSinkLeft = 196596;  // twips
+
+QFont designFont() {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(7.8);
+    return font;
+}
+
+int rounded(float value) {
+    return static_cast<int>(std::lround(value));
+}
+
+}  // namespace
+
+PlayerWindow::PlayerWindow(PlatterixApp& app)
+    : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      app_(app),
+      context_(app.context()),
+      browser_(context_.fs, context_.settings.jukeboxList) {
+    setWindowTitle(QStringLiteral("Platterix 1.5"));
+    buildControls();
+    buildMenus();
+
+    // The load step, in its order.
+    context_.markers.PlayerPlacementPending = StartupMarkers::kPlacementPending;
+    ReadSettings(context_.fs, context_.settings);
+    browser_.load();
+    showBrowser();
+    showModeMarks();
+}
+
+PlayerWindow::~PlayerWindow() = default;
+
+QPushButton* PlayerWindow::addButton(const QString& caption, const QString& tip,
+                                     void (PlayerWindow::*click)()) {
+    auto* button = new QPushButton(caption, centralWidget());
+    button->setToolTip(tip);
+    button->setFont(designFont());
+    connect(button, &QPushButton::clicked, this, click);
+    return button;
+}
+
+void PlayerWindow::buildControls() {
+    auto* area = new QWidget(this);
+    setCentralWidget(area);
+
+    Drive1 = new DriveListView(area);
+    Dir1 = new FolderListView(area);
+    Label2 = new QLabel(QStringLiteral(". p l s   . m 3 u"), area);
+    List1 = new CheckListView(area);
+    Label1 = new QLabel(QStringLiteral("J u k e b o x"), area);
+    List2 = new CheckListView(area);
+    for (QLabel* heading : {Label2, Label1}) {
+        heading->setFrameStyle(QFrame::Box | QFrame::Plain);
+        heading->setAlignment(Qt::AlignCenter);
+        heading->setFont(designFont());
+    }
+    for (QWidget* list : std::initializer_list<QWidget*>{List1, List2}) list->setFont(designFont());
+
+    Command2 = addButton(QStringLiteral("Select All"), QString(), &PlayerWindow::Command2_Click);
+    Command6 = addButton(QStringLiteral("Deselect All"), QString(), &PlayerWindow::Command6_Click);
+    Command5 = addButton(QStringLiteral("RELOAD"), QStringLiteral("Start Jukebox"),
+                         &PlayerWindow::Command5_Click);
+    Command4 = addButton(QStringLiteral("REMOVE"),
+                         QStringLiteral("Remove Selected List(s) From Platterix"),
+                         &PlayerWindow::Command4_Click);
+    Command3 = addButton(QStringLiteral("ADD"), QStringLiteral("Add Selected List(s) To Platterix"),
+                         &PlayerWindow::Command3_Click);
+    Command8 = addButton(QStringLiteral("Select All"), QString(), &PlayerWindow::Command8_Click);
+    Command7 = addButton(QStringLiteral("Deselect All"), QString(), &PlayerWindow::Command7_Click);
+
+    ProgressBar1 = new QProgressBar(area);
+    ProgressBar1->setRange(1, 2005);
+    ProgressBar1->setValue(1);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setOrientation(Qt::Vertical);
+
+    FocusSink = new QPushButton(QStringLiteral("Command1"), area);
+    FocusSink->move(twips::ToPixels(kFocusSinkLeft, twips::PerPixel()), 0);
+
+    connect(Drive1, &DriveListView::drivePicked, this, [this](QChar drive) {
+        browser_.setDrive(drive);
+        showBrowser();
+    });
+    connect(Dir1, &FolderListView::folderOpened, this, [this](const QString& folder) {
+        browser_.setFolderPath(folder);
+        showBrowser();
+    });
+    connect(List1, &CheckListView::tickChanged, this, [this](int index, bool ticked) {
+        browser_.setPlaylistTicked(index, ticked);
+        showBrowser();
+    });
+    connect(List2, &CheckListView::tickChanged, this, [this](int index, bool ticked) {
+        browser_.setJukeboxTicked(index, ticked);
+        showBrowser();
+    });
+    connect(List1, &CheckListView::gotFocus, this, [this] {
+        browser_.List1_GotFocus();
+        showBrowser();
+    });
+    connect(List2, &CheckListView::gotFocus, this, [this] {
+        browser_.List2_GotFocus();
+        showBrowser();
+    });
+}
+
+void PlayerWindow::buildMenus() {
+    auto action = [this](QMenu* menu, const QString& caption, const QKeySequence& keys,
+                         void (PlayerWindow::*handler)()) {
+        QAction* item = menu->addAction(caption);
+        item->setShortcut(keys);
+        connect(item, &QAction::triggered, this, handler);
+        return item;
+    };
+    QMenu* col = menuBar()->addMenu(QStringLiteral("&Collection"));
+    abrir = action(col, QStringLiteral("&Open..."), QKeySequence(QStringLiteral("Ctrl+O")),
+                   &PlayerWindow::abrir_Click);
+    guarda = action(col, QStringLiteral("Save &As..."), QKeySequence(QStringLiteral("Ctrl+A")),
+                    &PlayerWindow::guarda_Click);
+    col->addSeparator();
+    sal = action(col, QStringLiteral("E&xit"), QKeySequence(), &PlayerWindow::sal_Click);
+
+    QMenu* mod = menuBar()->addMenu(QStringLiteral("&Mode"));
+    juk = action(mod, QStringLiteral("JukeBox &Simulator"), QKeySequence(QStringLiteral("Ctrl+S")),
+                 &PlayerWindow::juk_Click);
+    pa = action(mod, QStringLiteral("Pass&word..."), QKeySequence(), &PlayerWindow::pa_Click);
+    mod->addSeparator();
+    pl = action(mod, QStringLiteral("JukeBox + &MiniPlayer"),
+                QKeySequence(QStringLiteral("Ctrl+M")), &PlayerWindow::pl_Click);
+    for (QAction* marked : {juk, pa, pl}) marked->setCheckable(true);
+
+    QMenu* ayuda = menuBar()->addMenu(QStringLiteral("&Help"));
+    contenido = action(ayuda, QStringLiteral("&Contents..."), QKeySequence(Qt::Key_F1),
+                       &PlayerWindow::contenido_Click);
+    ayuda->addSeparator();
+    acerca = action(ayuda, QStringLiteral("&About Platterix..."), QKeySequence(),
+                    &PlayerWindow::acerca_Click);
+}
+
+QWidget* PlayerWindow::control(PlayerControl which) const {
+    switch (which) {
+        case PlayerControl::Drive1:
+            return Drive1;
+        case PlayerControl::Dir1:
+            return Dir1;
+        case PlayerControl::Label2:
+            return Label2;
+        case PlayerControl::List1:
+            return List1;
+        case PlayerControl::Command2:
+            return Command2;
+        case PlayerControl::Command6:
+            return Command6;
+        case PlayerControl::Command5:
+            return Command5;
+        case PlayerControl::ProgressBar1:
+            return ProgressBar1;
+        case PlayerControl::Command4:
+            return Command4;
+        case PlayerControl::Command3:
+            return Command3;
+        case PlayerControl::Command8:
+            return Command8;
+        case PlayerControl::Command7:
+            return Command7;
+        case PlayerControl::List2:
+            return List2;
+        case PlayerControl::Label1:
+            return Label1;
+    }
+    return nullptr;
+}
+
+void PlayerWindow::Move(double left, double top, double width, double height) {
+    const bool resized = width != rect_.width || height != rect_.height;
+    rect_ = {left, top, width, height};
+    if (resized) {
+        Form_Resize();
+    } else {
+        ApplyTwipsGeometry(*this, rect_, true);
+    }
+}
+
+void PlayerWindow::Form_Resize() {
+    // A minimised window can be neither moved nor sized: the pass on restoring lays it out.
+    if (laying_ || isMinimized()) return;
+    laying_ = true;
+    const QSizeF workArea = twips::WorkArea();
+    const PlayerWindowClass& windowClass = PlayerWindowClassFor(workArea.width());
+    const PlayerWindowPlacement placement = PlacePlayerWindow(
+        windowClass, workArea,
+        {context_.markers.placementPending(), context_.markers.SplashClosed == u"no"});
+    if (placement.position) {
+        rect_.left = placement.position->x();
+        rect_.top = placement.position->y();
+    }
+    rect_.width = placement.size.width();
+    rect_.height = placement.size.height();
+    ApplyTwipsGeometry(*this, rect_, true);
+
+    // Controls are placed in the area below the menu bar.
+    const double perPixel = twips::PerPixel(screen());
+    const float innerWidth = static_cast<float>(rect_.width / perPixel);
+    const float innerHeight =
+        static_cast<float>(rect_.height / perPixel - menuBar()->sizeHint().height());
+    const PlayerControlLayout layout = LayOutPlayerControls(windowClass, innerWidth, innerHeight);
+    for (int i = 0; i < kPlayerControlCount; ++i) {
+        const auto which = static_cast<PlayerControl>(i);
+        const PlayerControlRect& r = layout[which];
+        QWidget* widget = control(which);
+        const int height = r.height ? rounded(*r.height) : widget->sizeHint().height();
+        widget->setGeometry(rounded(r.left), rounded(r.top), rounded(r.width), height);
+    }
+    laying_ = false;
+}
+
+void PlayerWindow::showBrowser() {
+    Drive1->display(context_.fs.driveMap(), browser_.drive());
+    Dir1->display(browser_.folderPath(), context_.fs);
+    List1->display(browser_.playlists());
+    List2->display(browser_.jukeboxList());
+    const std::pair<QPushButton*, BrowserButton> buttons[] = {
+        {Command2, BrowserButton::Command2}, {Command6, BrowserButton::Command6},
+        {Command3, BrowserButton::Command3}, {Command4, BrowserButton::Command4},
+        {Command8, BrowserButton::Command8}, {Command7, BrowserButton::Command7},
+        {Command5, BrowserButton::Command5},
+    };
+    for (const auto& [button, rule] : buttons) button->setEnabled(browser_.isEnabled(rule));
+}
+
+void PlayerWindow::showModeMarks() {
+    juk->setChecked(context_.settings.mode == JukeboxMode::Simulator);
+    pl->setChecked(context_.settings.mode == JukeboxMode::MiniPlayer);
+    pa->setChecked(context_.settings.passwordEnabled);
+}
+
+void PlayerWindow::focusSink() {
+    FocusSink->setFocus(Qt::OtherFocusReason);
+}
+
+// Every button moves the focus away from both lists first, so that the next click into a
+// list raises its focus event again.
+void PlayerWindow::runCommand(void (PlaylistBrowser::*command)()) {
+    focusSink();
+    (browser_.*command)();
+    showBrowser();
+}
+
+void PlayerWindow::Command2_Click() {
+    runCommand(&PlaylistBrowser::Command2_Click);
+}
+
+void PlayerWindow::Command6_Click() {
+    runCommand(&PlaylistBrowser::Command6_Click);
+}
+
+void PlayerWindow::Command3_Click() {
+    runCommand(&PlaylistBrowser::Command3_Click);
+}
+
+void PlayerWindow::Command4_Click() {
+    runCommand(&PlaylistBrowser::Command4_Click);
+}
+
+void PlayerWindow::Command8_Click() {
+    runCommand(&PlaylistBrowser::Command8_Click);
+}
+
+void PlayerWindow::Command7_Click() {
+    runCommand(&PlaylistBrowser::Command7_Click);
+}
+
+void PlayerWindow::abrir_Click() {
+    const QString path = AskOpenCollection(this, context_.fs);
+    const CollectionOpen opened = browser_.loadCollection(path);
+    if (opened == CollectionOpen::NotACollection) ShowNotACollection(this, path);
+    // A file that cannot be read ends the command: the list and the buttons stay as they were.
+    if (opened != CollectionOpen::Unreadable) browser_.finishCollectionOpen();
+    showBrowser();
+}
+
+void PlayerWindow::guarda_Click() {
+    const QString path = AskSaveCollection(this, context_.fs);
+    SnapshotJukeboxList(context_.settings.jukeboxList, context_.settings.savedList);
+    if (!path.isEmpty()) WriteCollection(path, context_.settings.savedList, context_.fs);
+}
+
+void PlayerWindow::sal_Click() {
+    close();
+}
+
+void PlayerWindow::juk_Click() {
+    switchMode(JukeboxMode::Simulator);
+}
+
+void PlayerWindow::pl_Click() {
+    switchMode(JukeboxMode::MiniPlayer);
+}
+
+void PlayerWindow::switchMode(JukeboxMode mode) {
+    SettingsState& settings = context_.settings;
+    settings.mode = mode;
+    showModeMarks();
+    settings.ModeBlock = MakeModeBlock(ModeValue(mode));
+    WriteSettings(context_.fs, settings);
+    JukeboxWindow& screen = app_.screen();
+    if (screen.twipsRect().left < 100) {
+        // Lays the screen out again for the new mode.
+        screen.Move(0, 0, screen.SavedScreenWidth, screen.SavedScreenHeight + 10);
+    }
+}
+
+void PlayerWindow::pa_Click() {
+    PasswordSetupDialog dialog(context_.settings, context_.fs, this);
+    dialog.exec();
+    showModeMarks();  // the check mark of `pa` follows the lock switch
+}
+
+void PlayerWindow::contenido_Click() {
+    ShowHelpContents(HelpFilePath());
+}
+
+void PlayerWindow::acerca_Click() {
+    AboutBox about(this);
+    about.exec();
+}
+
+void PlayerWindow::Form_Activate() {
+    browser_.refreshDrives();
+    showBrowser();
+    focusSink();
+}
+
+bool PlayerWindow::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::WindowActivate:
+            Form_Activate();
+            break;
+        case QEvent::WindowDeactivate:
+            context_.markers.PlayerPlacementPending = StartupMarkers::kPlacementDone;
+            break;
+        default:
+            break;
+    }
+    return QMainWindow::event(event);
+}
+
+void PlayerWindow::paintEvent(QPaintEvent* event) {
+    context_.markers.ProxyReadiness = StartupMarkers::kProxyReady;
+    QMainWindow::paintEvent(event);
+}
+
+void PlayerWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    // A place the user drags the window to is the window's place from now on.
+    if (!laying_ && isVisible() && !rect_.isParked()) {
+        const double perPixel = twips::PerPixel(screen());
+        rect_.left = twips::FromPixels(x(), perPixel);
+        rect_.top = twips::FromPixels(y(), perPixel);
+    }
+}
+
+void PlayerWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !isMinimized()) Form_Resize();
+}
+
+void PlayerWindow::closeEvent(QCloseEvent* event) {
+    event->accept();  // the close is never refused
+    app_.unloadAll();
+}
+
+}  // namespace platterix

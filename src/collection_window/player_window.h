@@ -1,0 +1,113 @@
+#pragma once
+
+#include "platform/screen_metrics.h"
+#include "player_layout.h"
+#include "playlist_browser.h"
+#include "settings/settings_file.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace platterix {
+
+class CheckListView;
+class DriveListView;
+class FolderListView;
+class PlatterixApp;
+struct JukeboxContext;
+
+// The collection-manager window (`Player`): the operator's browser, the jukebox list, RELOAD,
+// and the program's only menu bar. Closing it ends the program.
+class PlayerWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit PlayerWindow(PlatterixApp& app);
+    ~PlayerWindow() override;
+
+    PlaylistBrowser& browser() { return browser_; }
+
+    // Shows the window: runs its layout pass, which places it (or keeps it parked).
+    void showWindow() { Form_Resize(); }
+
+    // Place and size in twips. Move runs the layout pass when the size changes.
+    const TwipsRect& twipsRect() const { return rect_; }
+    void Move(double left, double top, double width, double height);
+    void Form_Resize();
+
+    // Button handlers (also what the buttons' clicks run).
+    void Command2_Click();
+    void Command6_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Command8_Click();
+    void Command7_Click();
+    void Command5_Click();  // RELOAD
+
+    // Menu handlers.
+    void abrir_Click();
+    void guarda_Click();
+    void sal_Click();
+    void juk_Click();
+    void pl_Click();
+    void pa_Click();
+    void contenido_Click();
+    void acerca_Click();
+
+    // The widgets, named as the rules name them.
+    DriveListView* Drive1 = nullptr;
+    FolderListView* Dir1 = nullptr;
+    QLabel* Label2 = nullptr;
+    CheckListView* List1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command6 = nullptr;
+    QPushButton* Command5 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command8 = nullptr;
+    QPushButton* Command7 = nullptr;
+    CheckListView* List2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QPushButton* FocusSink = nullptr;
+    QAction* abrir = nullptr;
+    QAction* guarda = nullptr;
+    QAction* sal = nullptr;
+    QAction* juk = nullptr;
+    QAction* pa = nullptr;
+    QAction* pl = nullptr;
+    QAction* contenido = nullptr;
+    QAction* acerca = nullptr;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    QPushButton* addButton(const QString& caption, const QString& tip,
+                           void (PlayerWindow::*click)());
+    QWidget* control(PlayerControl which) const;
+    void focusSink();
+    void runCommand(void (PlaylistBrowser::*command)());
+    // Shows the browser's state: lists, folder, drive and the buttons' enabled state.
+    void showBrowser();
+    void showModeMarks();
+    void switchMode(JukeboxMode mode);
+    void Form_Activate();
+
+    PlatterixApp& app_;
+    JukeboxContext& context_;
+    PlaylistBrowser browser_;
+    TwipsRect rect_;
+    bool laying_ = false;
+};
+
+}  // namespace platterix

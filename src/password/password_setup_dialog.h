@@ -1,0 +1,63 @@
+#pragma once
+
+#include "password/password_entry.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace platterix {
+
+class FileSystem;
+struct SettingsState;
+
+// The password set-up dialog `pass`: the operator types a new password on the keypad,
+// deletes it, or switches the lock on or off. OK stores the result in the settings and
+// rewrites the settings file at once; CANCEL, Escape and the close box drop every edit.
+//
+// The caller shows it with exec() and afterwards reads settings.passwordEnabled for the
+// check mark of its menu. Every showing starts afresh from the settings.
+class PasswordSetupDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    PasswordSetupDialog(SettingsState& settings, const FileSystem& fs, QWidget* parent = nullptr);
+
+    // The working state, for the window's own tests.
+    const PasswordEntry& working() const { return entry_; }
+
+public slots:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildWindow();
+    void centreOnScreen();
+    void Form_Load();
+    void Keypad_Click(QChar digit);
+    void Command14_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void showEntry();
+
+    SettingsState& settings_;
+    const FileSystem& fs_;
+    PasswordEntry entry_;
+
+    QGroupBox* Frame1 = nullptr;
+    QPushButton* Command14 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QCheckBox* Check1 = nullptr;
+    QLabel* Image1 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QPushButton* Command13 = nullptr;  // FocusSink
+};
+
+}  // namespace platterix

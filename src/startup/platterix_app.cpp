@@ -1,0 +1,57 @@
+#include "platterix_app.h"
+
+#include "collection_window/player_window.h"
+#include "jukebox_screen/jukebox_window.h"
+#include "splash_window.h"
+#include "taskbar_proxy.h"
+
+#include <QCoreApplication>
+
+namespace platterix {
+
+PlatterixApp::PlatterixApp(WindowManager& windowManager) : context_(windowManager) {
+    splash_ = new SplashWindow([this] { splashTimerStep(); }, [this] { splashCloseStep(); });
+    splash_->setAttribute(Qt::WA_DeleteOnClose);
+    player_ = std::make_unique<PlayerWindow>(*this);
+    proxy_ =
+        std::make_unique<TaskbarProxy>(context_, [this]() -> JukeboxWindow& { return screen(); });
+}
+
+PlatterixApp::~PlatterixApp() {
+    delete splash_.data();
+    proxy_.reset();
+    screen_.reset();
+    player_.reset();
+}
+
+void PlatterixApp::start() {
+    if (splash_) splash_->show();
+}
+
+JukeboxWindow& PlatterixApp::screen() {
+    if (!screen_) screen_ = std::make_unique<JukeboxWindow>(context_);
+    return *screen_;
+}
+
+void PlatterixApp::splashTimerStep() {
+    context_.markers.SplashClosed = QStringLiteral("no");
+    JukeboxWindow& jukebox = screen();  // loads it parked off-screen
+    jukebox.stopTimers();
+    jukebox.state.ScreenReady = QStringLiteral("4");
+    player_->showWindow();  // parked while the splash hands over
+    if (splash_) splash_->close();
+}
+
+void PlatterixApp::splashCloseStep() {
+    context_.markers.SplashClosed = QStringLiteral("si");
+    player_->Move(10001, 10, 10, 10);
+}
+
+void PlatterixApp::unloadAll() {
+    proxy_->close();
+    if (screen_) screen_->close();
+    if (splash_) splash_->close();
+    QCoreApplication::exit(0);
+}
+
+}  // namespace platterix

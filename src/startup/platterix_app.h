@@ -1,0 +1,52 @@
+#pragma once
+
+#include "jukebox_context.h"
+#include "splash_window.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace platterix {
+
+class JukeboxWindow;
+class PlayerWindow;
+class TaskbarProxy;
+
+// The program: its shared state and its windows, created in the start-up order. Each window
+// exists once for the whole run and is created on first use.
+class PlatterixApp {
+public:
+    // Loads the splash, whose load step loads the Player window (reading the settings) and
+    // the hidden task-bar proxy. Nothing is shown yet.
+    explicit PlatterixApp(WindowManager& windowManager);
+    ~PlatterixApp();
+    PlatterixApp(const PlatterixApp&) = delete;
+    PlatterixApp& operator=(const PlatterixApp&) = delete;
+
+    // Shows the splash; after its 2000 ms the main windows follow.
+    void start();
+
+    JukeboxContext& context() { return context_; }
+    SplashWindow* splash() { return splash_; }
+    PlayerWindow& player() { return *player_; }
+    JukeboxWindow& screen();                                 // loads it on first use
+    JukeboxWindow* loadedScreen() { return screen_.get(); }  // null until then
+    TaskbarProxy& proxy() { return *proxy_; }
+
+    // Closing the Player window: the other windows go in their order, then the event loop
+    // ends with exit code 0.
+    void unloadAll();
+
+private:
+    void splashTimerStep();
+    void splashCloseStep();
+
+    JukeboxContext context_;
+    QPointer<SplashWindow> splash_;
+    std::unique_ptr<PlayerWindow> player_;
+    std::unique_ptr<JukeboxWindow> screen_;
+    std::unique_ptr<TaskbarProxy> proxy_;
+};
+
+}  // namespace platterix
