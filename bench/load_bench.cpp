@@ -162,7 +162,7 @@ int main(int argc, char* argv[]) {
     clock.start();
     QStringList entries;
     if (QFile::exists(root + "/c/Platterix.ini")) {
-        platterix::FileSystem fs(platterix::DriveMap::fromSpec("c=" + root + "/c"), root + "/c");
+        platterix::FileSystem fs(platterix::DriveMap::parse("c=" + root + "/c"), root + "/c");
         platterix::SettingsState state;
         platterix::ReadSettings(fs, state);
         entries = state.jukeboxList.entries();
@@ -172,7 +172,7 @@ int main(int argc, char* argv[]) {
     std::printf("library: %lld playlists in %s (ready in %.1f s)\n",
                 static_cast<long long>(entries.size()), qPrintable(root), clock.elapsed() / 1000.0);
 
-    platterix::FileSystem fs(platterix::DriveMap::fromSpec("c=" + root + "/c"), root + "/c");
+    platterix::FileSystem fs(platterix::DriveMap::parse("c=" + root + "/c"), root + "/c");
     platterix::JukeboxList list;
     list.addAll(entries);
     auto catalogue = std::make_unique<platterix::Catalogue>();

@@ -36,9 +36,9 @@ DriveMap::DriveMap(std::vector<Drive> drives) {
               [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
 }
 
-DriveMap DriveMap::fromSpec(const QString& spec) {
+DriveMap DriveMap::parse(const QString& text) {
     std::vector<Drive> drives;
-    for (const QString& item : spec.split(u';', Qt::SkipEmptyParts)) {
+    for (const QString& item : text.split(u';', Qt::SkipEmptyParts)) {
         const qsizetype eq = item.indexOf(u'=');
         if (eq != 1) continue;
         const QChar letter = item.at(0).toLower();
@@ -65,7 +65,7 @@ DriveMap DriveMap::withDefaults(const QString& home, const QStringList& mountPar
 
 DriveMap DriveMap::fromEnvironment() {
     if (qEnvironmentVariableIsSet("PLATTERIX_DRIVES")) {
-        return fromSpec(qEnvironmentVariable("PLATTERIX_DRIVES"));
+        return parse(qEnvironmentVariable("PLATTERIX_DRIVES"));
     }
     QString user = qEnvironmentVariable("USER");
     if (user.isEmpty()) user = QFileInfo(QDir::homePath()).fileName();

@@ -23,7 +23,7 @@ public:
 
     // Parses the PLATTERIX_DRIVES form "c=/srv/jukebox;d=/media/usb". Items that are not
     // a letter, "=" and an absolute folder are ignored; a later item for a letter wins.
-    static DriveMap fromSpec(const QString& spec);
+    static DriveMap parse(const QString& text);
 
     // c: = home, z: = "/", d: upwards = the volumes mounted under the given folders
     // (in the order given, each in name order).

@@ -9,7 +9,7 @@ namespace platterix {
 namespace {
 
 TEST(DriveMap, ParsesTheEnvironmentForm) {
-    const DriveMap map = DriveMap::fromSpec(
+    const DriveMap map = DriveMap::parse(
         "c=/srv/jukebox;D=/media/usb/;x=relative;bad;=/nothing;e=;q=/a;q=/b;zz=/no");
     ASSERT_EQ(map.drives().size(), 3u);
     EXPECT_EQ(map.rootOf(u'c'), "/srv/jukebox");
@@ -43,7 +43,7 @@ TEST(DriveMap, SetButEmptyEnvironmentMapsNothing) {
 
 TEST(DriveMap, ADriveWhoseRootIsMissingIsNotReady) {
     QTemporaryDir temp;
-    const DriveMap map = DriveMap::fromSpec("c=" + temp.path() + ";d=" + temp.path() + "/gone");
+    const DriveMap map = DriveMap::parse("c=" + temp.path() + ";d=" + temp.path() + "/gone");
     EXPECT_TRUE(map.isReady(u'c'));
     EXPECT_FALSE(map.isReady(u'd'));
     EXPECT_FALSE(map.isReady(u'e'));

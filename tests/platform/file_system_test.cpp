@@ -149,7 +149,7 @@ TEST_F(FileSystemTest, EachDriveKeepsItsCurrentFolder) {
     EXPECT_EQ(files.folderForm("c:\\"), "c:\\");
     EXPECT_FALSE(files.folderForm("c:\\Music\\Rock.m3u"));
 
-    files.setDriveMap(DriveMap::fromSpec("c=" + tempPath() + "/c"));  // d: went away
+    files.setDriveMap(DriveMap::parse("c=" + tempPath() + "/c"));  // d: went away
     EXPECT_EQ(files.currentFolder(u'c'), "c:\\Music\\");
     EXPECT_EQ(files.currentFolder(u'd'), "d:\\");
     EXPECT_FALSE(files.folderForm("d:"));

@@ -42,7 +42,7 @@ protected:
     QByteArray readFile(const QString& drivePath) const { return drives_->readFile(drivePath); }
     void makeFolder(const QString& drivePath) { drives_->makeFolder(drivePath); }
     bool exists(const QString& drivePath) const { return drives_->exists(drivePath); }
-    void remap(const QString& specWithTempFolder) { drives_->remap(specWithTempFolder); }
+    void remap(const QString& mapWithTempFolder) { drives_->remap(mapWithTempFolder); }
 
 private:
     std::optional<TempDrives> drives_;

@@ -22,8 +22,8 @@ TempDrives::~TempDrives() {
     }
 }
 
-void TempDrives::remap(const QString& specWithTempFolder) {
-    qputenv("PLATTERIX_DRIVES", QFile::encodeName(specWithTempFolder.arg(temp_.path())));
+void TempDrives::remap(const QString& mapWithTempFolder) {
+    qputenv("PLATTERIX_DRIVES", QFile::encodeName(mapWithTempFolder.arg(temp_.path())));
 }
 
 QString TempDrives::native(const QString& drivePath) const {

@@ -24,7 +24,7 @@ public:
     void makeFolder(const QString& drivePath);
     bool exists(const QString& drivePath) const;
     // Maps the drives anew, e.g. "c=%1/c;e=%1/gone" with %1 the temporary folder.
-    void remap(const QString& specWithTempFolder);
+    void remap(const QString& mapWithTempFolder);
 
 private:
     QTemporaryDir temp_;
