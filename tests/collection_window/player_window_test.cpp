@@ -122,6 +122,14 @@ private slots:
         QVERIFY(player.juk->isChecked() && !player.pl->isChecked());
         QCOMPARE(t_.drives->readFile("c:\\Platterix.ini"),
                  QByteArray("[Songs]\r\r\n[Password]\r\r\r\r\n[Mode]\rOn\r\r\n"));
+        // The shortcuts work wherever the focus is, the lists included.
+        player.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&player));
+        player.List2->setFocus();
+        QTest::keyClick(&player, Qt::Key_M, Qt::ControlModifier);
+        QVERIFY(player.pl->isChecked());
+        QTest::keyClick(player.List2, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(player.juk->isChecked());
         // The parked jukebox screen is not moved by the switch.
         QCOMPARE(t_.app->screen().twipsRect().left, 100000.0);
     }

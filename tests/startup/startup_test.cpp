@@ -113,6 +113,14 @@ private slots:
         QCOMPARE(screen.twipsRect().left, 0.0);
         QCOMPARE(screen.geometry(), QRect(0, 0, 800, 600));
         QCOMPARE(t_.windows->calls, QStringList({"topmost 800x600"}));
+
+        // The user's click on the task-bar button activates the proxy window itself.
+        screen.hide();
+        screen.Timer1.stop();
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&t_.app->proxy(), &activate);
+        QVERIFY(screen.isVisible());
+        QVERIFY(screen.Timer1.isActive());
     }
 
     void reloadLoadsTheJukeboxListAndBringsTheScreenForward() {
