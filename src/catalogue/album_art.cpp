@@ -34,7 +34,7 @@ AlbumArt FindAlbumArt(const QString& albumPath, const FileSystem& fs) {
     for (QStringView ext : kPictureExtensions) {
         const FileSystem::Lookup found = fs.findNormalFile(base + ext.toString());
         if (found.probe == FileSystem::Probe::Found) {
-            return {albumPath.left(name) + found.storedName, QString()};
+            return {albumPath.left(name) + found.storedName, base.mid(name)};
         }
     }
     return {QString(), base.mid(name)};

@@ -9,7 +9,7 @@ class FileSystem;
 // What a slot shows for an Album: its picture, or the default cover with a title over it.
 struct AlbumArt {
     QString picture;  // drive-form path of the picture found (its name as stored), or empty
-    QString title;    // the text over the default cover; used only when there is no picture
+    QString title;    // the text over the default cover (shown when there is no picture)
 };
 
 // Looks for the picture beside a playlist: the playlist's path without its ".pls" or ".m3u"

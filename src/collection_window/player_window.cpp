@@ -127,6 +127,7 @@ void PlayerWindow::buildControls() {
     connect(List1, &CheckListView::gotFocus, this, [this] {
         browser_.List1_GotFocus();
         showBrowser();
+        if (JukeboxWindow* screen = app_.loadedScreen()) screen->restoreMediaLeft();
     });
     connect(List2, &CheckListView::gotFocus, this, [this] {
         browser_.List2_GotFocus();
@@ -256,6 +257,21 @@ void PlayerWindow::showBrowser() {
         {Command5, BrowserButton::Command5},
     };
     for (const auto& [button, rule] : buttons) button->setEnabled(browser_.isEnabled(rule));
+}
+
+void PlayerWindow::applyManagerFonts(float listsAndButtons, float labels) {
+    const auto resize = [](QWidget* control, float points) {
+        QFont font = control->font();
+        font.setPointSizeF(points);
+        control->setFont(font);
+    };
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{Drive1, Dir1, List1, List2, Command2, Command6, Command5,
+                                         Command4, Command3, Command8, Command7}) {
+        resize(control, listsAndButtons);
+    }
+    resize(Label1, labels);
+    resize(Label2, labels);
 }
 
 void PlayerWindow::showModeMarks() {

@@ -30,6 +30,9 @@ public:
 
     PlaylistBrowser& browser() { return browser_; }
 
+    // Font sizes (points) that the jukebox screen's layout gives this window's controls.
+    void applyManagerFonts(float listsAndButtons, float labels);
+
     // Shows the window: runs its layout pass, which places it (or keeps it parked).
     void showWindow() { Form_Resize(); }
 

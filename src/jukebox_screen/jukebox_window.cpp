@@ -1,33 +1,283 @@
 #include "jukebox_window.h"
 
+#include "cover_picture.h"
+#include "elements.h"
+#include "password/password_prompt.h"
+#include "platform/artwork.h"
+#include "platform/colour_value.h"
+#include "platform/mpv_media_player.h"
+#include "screen_timers.h"
+#include "song_list_view.h"
 #include "startup/jukebox_context.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+
+#include <cmath>
 
 namespace platterix {
 
+namespace {
+
+// Colours of the design, as &H00BBGGRR& values.
+constexpr std::uint32_t kFrameGreen = 0x005AFA4E;    // selection frames
+constexpr std::uint32_t kGridYellow = 0x0000FFFF;    // now-playing frame segments
+constexpr std::uint32_t kSongListBack = 0x000A0F1D;  // song list
+constexpr std::uint32_t kSongListText = 0x000000FF;
+constexpr std::uint32_t kNowPlaying = 0x0000FF00;    // heading text
+constexpr std::uint32_t kPanelBack = 0x00003301;     // heading panel, hatch backs
+constexpr std::uint32_t kHeadingHatch = 0x00024009;  // heading panel's hatch, frame text
+constexpr std::uint32_t kQueueHatch = 0x00004000;    // queue panel's hatch
+constexpr std::uint32_t kBackButton = 0x00C0C0C0;
+constexpr std::uint32_t kHighlight = 0x80000014;  // system 3-D highlight
+constexpr std::uint32_t kShadow = 0x80000010;     // system button shadow
+constexpr int kDesignLineWidth = 6;
+
+const QString kLogo = QStringLiteral("P    l    a    t    t    e    r    i    x");
+
+int rounded(float value) {
+    return static_cast<int>(std::lround(value));
+}
+
+QRect toRect(const LayoutRect& r) {
+    return QRect(rounded(r.left), rounded(r.top), rounded(r.width), rounded(r.height));
+}
+
+QLineF toLine(const LayoutLine& l) {
+    return QLineF(l.x1, l.y1, l.x2, l.y2);
+}
+
+QFont arial(double points, bool bold = false, bool italic = false) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+void setTextColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    widget->setPalette(palette);
+}
+
+void setBackColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Base, colour);
+    palette.setColor(QPalette::Button, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void setFontSize(QWidget* widget, std::optional<float> points) {
+    if (!points) return;
+    QFont font = widget->font();
+    font.setPointSizeF(*points);
+    widget->setFont(font);
+}
+
+}  // namespace
+
 JukeboxWindow::JukeboxWindow(JukeboxContext& context, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), context_(context) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool),
+      context_(context),
+      catalogue_(context.catalogue),
+      pages_(state, context.catalogue, context.fs, *this),
+      selection_(
+          state, context.catalogue, *this, [this] { NoteUserActivity(); },
+          [this](const QString& title, const QString& path, int album) {
+              Playback now = playback();
+              EnqueueSong(now, title, path, album);
+          }) {
     setWindowTitle(QStringLiteral("800x600"));
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::black);
-    setPalette(colours);
+    setBackColour(this, QColor(8, 8, 14));
+    setCursor(QCursor(QPixmap::fromImage(artwork::JukeboxCursor()), 4, 2));
     Timer1.setInterval(300);
     Timer2.setInterval(30000);
     Timer4.setInterval(45000);
     Timer5.setInterval(500);
+    connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(state, queue, *this); });
+    connect(&Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(state, *this); });
+    connect(&Timer4, &QTimer::timeout, this, [this] { Timer4_Timer(state, *this); });
+    connect(&Timer5, &QTimer::timeout, this, [this] { Timer5_Timer(state, queue, *this); });
+    buildElements();
     Form_Load();
+}
+
+JukeboxWindow::~JukeboxWindow() = default;
+
+void JukeboxWindow::buildElements() {
+    const QPalette system = palette();
+    const QColor highlight = ColourFromValue(kHighlight, system);
+    const QColor shadow = ColourFromValue(kShadow, system);
+
+    // The logo strip at the top.
+    Image2 = new QLabel(this);
+    Image2->setScaledContents(true);
+    Image2->setPixmap(QPixmap::fromImage(artwork::LogoStrip(QSize(380, 12))));
+    for (int i : {1, 0}) {
+        Label17[i] = new QLabel(kLogo, this);
+        Label17[i]->setFont(arial(14, true));
+        Label17[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    setTextColour(Label17[1], shadow);
+    setTextColour(Label17[0], QColor(255, 214, 90));
+
+    // The album grid.
+    for (int s = 0; s < kSlotCount; ++s) {
+        Image1[s] = new CoverElement(this);
+        connect(Image1[s], &CoverElement::pressed, this,
+                [this, s](Qt::MouseButton b) { selection_.PickWholeAlbum(s, b); });
+        connect(Image1[s], &CoverElement::clicked, this, [this, s] { selection_.OpenAlbum(s); });
+    }
+    for (int s = 0; s < kSlotCount; ++s) {
+        Label6[s] = new ClickableLabel(this);
+        Label6[s]->setAlignment(Qt::AlignCenter);
+        Label6[s]->setWordWrap(true);
+        Label6[s]->setFont(arial(12, true, true));
+        setTextColour(Label6[s], Qt::white);
+        connect(Label6[s], &ClickableLabel::pressed, this,
+                [this, s](Qt::MouseButton b) { selection_.PickWholeAlbum(s, b); });
+        connect(Label6[s], &ClickableLabel::clicked, this, [this, s] { selection_.OpenAlbum(s); });
+    }
+    for (int s = 0; s < kSlotCount; ++s) {
+        Shape1[s] = new FrameElement(ColourFromValue(kFrameGreen), kDesignLineWidth, this);
+    }
+    for (int i = 0; i < kGridSegmentCount; ++i) {
+        Line5[i] = new LineElement(ColourFromValue(kGridYellow), kDesignLineWidth, this);
+    }
+
+    // The right-hand panel: heading, queue and song list.
+    Label5 = new QLabel(this);
+    Label5->setFrameStyle(QFrame::Box | QFrame::Plain);
+    setBackColour(Label5, ColourFromValue(kPanelBack));
+    Shape2[1] = new HatchPanel(ColourFromValue(kPanelBack), ColourFromValue(kHeadingHatch), this);
+    Label1 = new QLabel(this);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setFont(arial(13.8));
+    setTextColour(Label1, ColourFromValue(kNowPlaying));
+
+    Label3 = new QLabel(this);
+    Label3->setFrameStyle(QFrame::Box | QFrame::Plain);
+    setBackColour(Label3, Qt::black);
+    setTextColour(Label3, ColourFromValue(kHeadingHatch));
+    Shape2[0] = new HatchPanel(ColourFromValue(kPanelBack), ColourFromValue(kQueueHatch), this);
+    for (int i = 0; i < 34; ++i) {
+        Label2[i] = new QLabel(this);
+        Label2[i]->setFont(arial(7.8));
+        Label2[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
+        setTextColour(Label2[i], QColor(0, 255, 0));
+    }
+    // The playing song's label and the spare one past the last are never on the screen.
+    Label2[0]->move(-10000, -10000);
+    Label2[33]->move(-10000, -10000);
+    List1 = new SongListView(this);
+    QFont songs = arial(7.8);
+    songs.setUnderline(true);
+    List1->setFont(songs);
+    setBackColour(List1, ColourFromValue(kSongListBack));
+    setTextColour(List1, ColourFromValue(kSongListText));
+    List1->setStyleSheet(QStringLiteral(
+        "QListWidget { border: 1px solid #40200a; }"
+        "QListWidget::item { padding: 1px; }"
+        "QListWidget::indicator { width: 10px; height: 10px; border: 1px solid #ff3030;"
+        " background: #1d0f0a; }"
+        "QListWidget::indicator:checked { background: #ff3030; }"));
+    List1->setCursor(cursor());
+    connect(List1, &SongListView::ticked, this, [this](int row) {
+        Playback now = playback();
+        List1_ItemCheck(now, row, List1->item(row)->text());
+    });
+
+    // Page bar, Back button, minimise box and the window's edges.
+    HScroll1 = new QScrollBar(Qt::Horizontal, this);
+    HScroll1->setRange(0, 0);  // until the first reload no value addresses an Album
+    HScroll1->setSingleStep(1);
+    HScroll1->setPageStep(1);
+    HScroll1->setTracking(false);  // a page turns when the thumb is let go
+    HScroll1->setFocusPolicy(Qt::ClickFocus);
+    HScroll1->installEventFilter(this);
+    HScroll1->setStyleSheet(QStringLiteral(
+        "QScrollBar:horizontal { background: #1b0d18; border: 1px solid #5a2a48;"
+        " margin: 0 18px 0 18px; }"
+        "QScrollBar::handle:horizontal { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+        " stop:0 #ffd65a, stop:1 #c08a10); min-width: 30px; border-radius: 3px; }"
+        "QScrollBar::add-line:horizontal { subcontrol-origin: margin; subcontrol-position: right;"
+        " width: 18px; background: #5a2a48; }"
+        "QScrollBar::sub-line:horizontal { subcontrol-origin: margin; subcontrol-position: left;"
+        " width: 18px; background: #5a2a48; }"
+        "QScrollBar::left-arrow:horizontal, QScrollBar::right-arrow:horizontal {"
+        " width: 6px; height: 6px; background: #ffd65a; }"
+        "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }"));
+    connect(HScroll1, &QScrollBar::valueChanged, this,
+            [this](int value) { pages_.HScroll1_Change(value); });
+
+    Command2 = new QPushButton(QStringLiteral("Back"), this);
+    Command2->setToolTip(QStringLiteral("Back"));
+    setBackColour(Command2, ColourFromValue(kBackButton));
+    Command2->setFocusPolicy(Qt::NoFocus);
+    connect(Command2, &QPushButton::released, this, [this] { pages_.Command2_MouseUp(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { pages_.Command2_Click(); });
+
+    Label4 = new ClickableLabel(this);
+    Label4->setText(QStringLiteral("_"));
+    Label4->setToolTip(QStringLiteral("Minimize"));
+    setTextColour(Label4, highlight);
+    connect(Label4, &ClickableLabel::pressed, this,
+            [this](Qt::MouseButton) { Label4_MouseDown(); });
+    connect(Label4, &ClickableLabel::released, this, [this] { Label4_MouseUp(); });
+    connect(Label4, &ClickableLabel::clicked, this, [this] { Label4_Click(); });
+
+    const std::array<bool, kFixedLineCount> highlighted = {
+        true, false, false, true,    // Line1 top, Line2 bottom, Line3 right, Line4 left
+        true, false, true,  false,   // Line7 top, Line6(0) bottom, Line9 left, Line8 right
+        true, false, true,  false};  // Line12 left, Line13 right, Line14 top, Line15 bottom
+    for (int i = 0; i < kFixedLineCount; ++i) {
+        fixedLines[i] = new LineElement(highlighted[i] ? highlight : shadow, 1, this);
+    }
+
+    MediaPlayer1 = new MpvMediaPlayer(context_.fs, this);
+    connect(MediaPlayer1, &MediaPlayer::newStream, this, [this] {
+        Playback now = playback();
+        MediaPlayer1_NewStream(now);
+    });
+    connect(MediaPlayer1, &MediaPlayer::endOfStream, this, [this] {
+        Playback now = playback();
+        MediaPlayer1_EndOfStream(now);
+    });
+    connect(MediaPlayer1, &MediaPlayer::gotFocus, this, [this] { MediaPlayer1_GotFocus(*this); });
+
+    Command1 = new QPushButton(QStringLiteral("Command1"), this);
+    Command1->move(-1000, -1000);  // off the window: it only takes the focus
 }
 
 void JukeboxWindow::Form_Load() {
     state = ScreenState();
+    for (QLabel* title : Label6) title->hide();
+    for (QLabel* label : Label2) {
+        setTextColour(label, QColor(0, 255, 0));
+        label->clear();
+        label->hide();
+    }
+    for (LineElement* segment : Line5) segment->hide();
+    for (FrameElement* frame : Shape1) frame->hide();
+    Command2->hide();
+    List1->hide();
+    Label1->clear();
     Timer2.stop();
     Timer4.stop();
     Timer5.stop();
     restart(Timer1);
-    Form_Resize();
+    pages_.FillAlbumPage(1);
 }
 
 void JukeboxWindow::restart(QTimer& timer) {
@@ -42,6 +292,32 @@ void JukeboxWindow::stopTimers() {
     Timer5.stop();
 }
 
+QTimer& JukeboxWindow::timer(ScreenTimer which) {
+    switch (which) {
+        case ScreenTimer::Timer1:
+            return Timer1;
+        case ScreenTimer::Timer2:
+            return Timer2;
+        case ScreenTimer::Timer4:
+            return Timer4;
+        case ScreenTimer::Timer5:
+            break;
+    }
+    return Timer5;
+}
+
+void JukeboxWindow::restartTimer(ScreenTimer which) {
+    restart(timer(which));
+}
+
+void JukeboxWindow::stopTimer(ScreenTimer which) {
+    timer(which).stop();
+}
+
+void JukeboxWindow::NoteUserActivity() {
+    platterix::NoteUserActivity(state, *this);
+}
+
 void JukeboxWindow::Move(double left, double top, double width, double height) {
     const bool resized = width != rect_.width || height != rect_.height;
     rect_ = {left, top, width, height};
@@ -53,26 +329,70 @@ void JukeboxWindow::Move(double left, double top, double width, double height) {
 }
 
 void JukeboxWindow::Form_Resize() {
-    // The screen covers the whole display; while start-up has not released it, it waits
-    // parked off-screen.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double perPixel = twips::PerPixel(screen);
-    const QRect area = screen ? screen->geometry() : QRect(0, 0, 800, 600);
-    rect_.left = state.ScreenReady == u"0" ? TwipsRect::kParkedLeft : 0;
-    rect_.top = 0;
-    rect_.width = area.width() * perPixel;
-    rect_.height = area.height() * perPixel;
+    if (laying_) return;
+    laying_ = true;
+    // The screen covers the whole display it is on; the band (fonts, widths, the mini
+    // player's place) follows the desktop's work area.
+    const QScreen* display = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect area = display ? display->geometry() : QRect(0, 0, 800, 600);
+    const double perPixel = twips::PerPixel(display);
+    const JukeboxLayout layout = LayOutJukeboxScreen(
+        {static_cast<float>(area.width()), static_cast<float>(area.height()), twips::WorkArea(),
+         context_.settings.mode == JukeboxMode::MiniPlayer, state.ScreenReady != u"0"});
+    band_ = layout.band;
+    if (managerFonts) managerFonts(layout.band->managerFonts);
+    rect_ = {layout.window.left + twips::FromPixels(area.x(), perPixel),
+             twips::FromPixels(area.y(), perPixel), twips::FromPixels(area.width(), perPixel),
+             twips::FromPixels(area.height(), perPixel)};
+    applyLayout(layout);
     applyPlace();
+    SavedMediaWidth = layout.recorded.SavedMediaWidth;
+    SavedMediaLeft = layout.recorded.SavedMediaLeft;
     SavedScreenWidth = rect_.width;
     SavedScreenHeight = rect_.height;
+    laying_ = false;
 }
 
-void JukeboxWindow::resetForReload() {
-    state.resetForReload();
-    Timer4.stop();
-    Timer5.stop();
-    Timer2.stop();
-    restart(Timer1);
+void JukeboxWindow::applyLayout(const JukeboxLayout& layout) {
+    const BandStyle& style = layout.band->style;
+    const MediaPlayerRect& media = layout.MediaPlayer1;
+    const QRect current = MediaPlayer1->geometry();
+    MediaPlayer1->setGeometry(rounded(media.left), media.top ? rounded(*media.top) : current.y(),
+                              rounded(media.width),
+                              media.height ? rounded(*media.height) : current.height());
+
+    for (int s = 0; s < kSlotCount; ++s) {
+        Image1[s]->setGeometry(toRect(layout.Image1[s]));
+        Shape1[s]->setGeometry(toRect(layout.Shape1[s]));
+        Label6[s]->setGeometry(toRect(layout.Label6[s]));
+        if (style.shape1Width) Shape1[s]->setBorderWidth(*style.shape1Width);
+        setFontSize(Label6[s], style.label6FontSize);
+    }
+    for (int i = 0; i < kGridSegmentCount; ++i) {
+        if (style.line5Width) Line5[i]->setLineWidth(*style.line5Width);
+        Line5[i]->setLine(toLine(layout.Line5[i]));
+    }
+    for (int i = 0; i < kFixedLineCount; ++i) fixedLines[i]->setLine(toLine(layout.lines[i]));
+
+    List1->setGeometry(toRect(layout.List1));
+    setFontSize(List1, style.list1FontSize);
+    setFontSize(Label1, style.label1FontSize);
+    for (int j = SongLinePositions::kFirst; j <= SongLinePositions::kLast; ++j) {
+        setFontSize(Label2[j], style.label2FontSize);
+        Label2[j]->adjustSize();
+        Label2[j]->move(rounded(layout.Label2[j].left), rounded(layout.Label2[j].top));
+    }
+    for (int i = 0; i < 2; ++i) {
+        setFontSize(Label17[i], style.label17FontSize);
+        Label17[i]->adjustSize();
+        Label17[i]->move(rounded(layout.Label17[i].left), rounded(layout.Label17[i].top));
+    }
+    const std::pair<QWidget*, FixedBox> boxes[] = {
+        {Label4, FixedBox::Label4}, {Image2, FixedBox::Image2},     {Shape2[1], FixedBox::Shape2_1},
+        {Label5, FixedBox::Label5}, {Label1, FixedBox::Label1},     {Shape2[0], FixedBox::Shape2_0},
+        {Label3, FixedBox::Label3}, {HScroll1, FixedBox::HScroll1}, {Command2, FixedBox::Command2},
+    };
+    for (const auto& [widget, box] : boxes) widget->setGeometry(toRect(layout[box]));
 }
 
 void JukeboxWindow::applyPlace() {
@@ -80,10 +400,253 @@ void JukeboxWindow::applyPlace() {
 }
 
 void JukeboxWindow::comeForward() {
+    // The focus comes first, while the screen is still away, so this activation never locks;
+    // the lock engages at the next one.
+    apply(lock_.onActivation(simulatorMode(), isOnScreen()));
+    comingForward_ = true;
     Form_Resize();
     context_.windowManager.makeTopmost(*this);
-    raise();
     activateWindow();
+}
+
+void JukeboxWindow::stopPlayer() {
+    MediaPlayer1->stop();
+    MediaPlayer1->open(QString());
+}
+
+void JukeboxWindow::restoreMediaLeft() {
+    MediaPlayer1->move(rounded(SavedMediaLeft), MediaPlayer1->y());
+}
+
+void JukeboxWindow::resetForReload() {
+    state.resetForReload();
+    Playback now = playback();
+    ResetPlaybackForReload(now);
+    Label3->show();
+    Shape2[0]->show();
+    for (QLabel* title : Label6) title->hide();
+    for (LineElement* segment : Line5) segment->hide();
+    Command2->hide();
+    Timer4.stop();
+    Timer5.stop();
+    List1->hide();
+    Label1->clear();
+    Timer2.stop();
+    restart(Timer1);
+    for (FrameElement* frame : Shape1) frame->hide();
+    for (QLabel* label : Label2) {
+        setTextColour(label, QColor(0, 255, 0));
+        label->clear();
+        label->hide();
+    }
+}
+
+void JukeboxWindow::setPageRange(int pageCount) {
+    // Each setting raises the page change it causes, as a user's move would.
+    HScroll1->setMinimum(1);
+    HScroll1->setMaximum(std::max(1, pageCount));
+    HScroll1->setValue(1);
+}
+
+void JukeboxWindow::ShowQueueView() {
+    List1->hide();
+    Command2->hide();
+    for (int i = 0; i <= state.QueueLast && i < static_cast<int>(Label2.size()); ++i)
+        Label2[i]->show();
+    Label3->show();
+    Shape2[0]->show();
+    MediaPlayer1->show();
+    for (FrameElement* frame : Shape1) frame->hide();
+}
+
+void JukeboxWindow::setQueueLabel(int index, const QString& caption) {
+    // A long title is cut at the screen's edge instead of running off it.
+    QLabel* label = Label2[index];
+    const int room = std::max(0, width() - label->x() - 4);
+    label->setText(label->fontMetrics().elidedText(caption, Qt::ElideRight, room));
+    label->setToolTip(caption);
+    label->adjustSize();
+}
+
+void JukeboxWindow::openInPlayer(const QString& path) {
+    MediaPlayer1->open(path);
+}
+
+void JukeboxWindow::restoreMediaWidth() {
+    MediaPlayer1->resize(rounded(SavedMediaWidth), MediaPlayer1->height());
+}
+
+void JukeboxWindow::setNowPlayingCaption(const QString& caption) {
+    Label1->setText(caption);
+}
+
+void JukeboxWindow::setNowPlayingVisible(bool visible) {
+    Label1->setVisible(visible);
+}
+
+void JukeboxWindow::setTaskbarCaption(const QString& caption) {
+    if (taskbarCaption) taskbarCaption(caption);
+}
+
+void JukeboxWindow::setSegmentVisible(int segment, bool visible) {
+    Line5[segment]->setVisible(visible);
+}
+
+int JukeboxWindow::pageScrollValue() const {
+    return HScroll1->value();
+}
+
+void JukeboxWindow::setPageScrollValue(int page) {
+    HScroll1->setValue(page);
+}
+
+void JukeboxWindow::focusSink() {
+    Command1->setFocus(Qt::OtherFocusReason);
+}
+
+bool JukeboxWindow::simulatorMode() const {
+    return context_.settings.mode == JukeboxMode::Simulator;
+}
+
+bool JukeboxWindow::showCoverPicture(int slot, const QString& picturePath) {
+    const FileSystem::Lookup found = context_.fs.findNormalFile(picturePath);
+    if (found.probe != FileSystem::Probe::Found) return false;
+    const QImage picture =
+        ReadCoverPicture(found.native, Image1[slot]->size() * devicePixelRatio());
+    if (picture.isNull()) return false;
+    Image1[slot]->setPicture(picture);
+    Image1[slot]->show();
+    return true;
+}
+
+void JukeboxWindow::showDefaultCover(int slot) {
+    static const QImage cover = artwork::DefaultCover();
+    Image1[slot]->setPicture(cover);
+    Image1[slot]->show();
+}
+
+void JukeboxWindow::clearCover(int slot) {
+    Image1[slot]->clearPicture();
+}
+
+bool JukeboxWindow::coverHasPicture(int slot) const {
+    return Image1[slot]->hasPicture();
+}
+
+void JukeboxWindow::setTitle(int slot, const QString& caption) {
+    Label6[slot]->setText(caption);
+}
+
+void JukeboxWindow::setTitleVisible(int slot, bool visible) {
+    Label6[slot]->setVisible(visible);
+}
+
+void JukeboxWindow::showAlbumView(int slot) {
+    for (FrameElement* frame : Shape1) frame->hide();
+    Shape1[slot]->show();
+    for (QLabel* label : Label2) label->hide();
+    Label3->hide();
+    Shape2[0]->hide();
+    MediaPlayer1->hide();
+    List1->show();
+    Command2->show();
+}
+
+void JukeboxWindow::setSongList(const QStringList& titles) {
+    List1->setTitles(titles);
+}
+
+bool JukeboxWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Pressing the page scroll bar gives it the focus; every other action takes the focus
+    // back to Command1, so each new press counts as the user's activity again.
+    if (watched == HScroll1 && event->type() == QEvent::FocusIn) NoteUserActivity();
+    return QWidget::eventFilter(watched, event);
+}
+
+void JukeboxWindow::apply(TaskSwitching switching) {
+    switch (switching) {
+        case TaskSwitching::Suppress:
+            context_.windowManager.suppressTaskSwitching(*this);
+            break;
+        case TaskSwitching::Allow:
+            context_.windowManager.allowTaskSwitching();
+            break;
+        case TaskSwitching::Unchanged:
+            break;
+    }
+}
+
+bool JukeboxWindow::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::WindowActivate:
+            // The proxy decided this activation while the screen was still away; a hidden or
+            // closed screen is never locked.
+            if (comingForward_) {
+                comingForward_ = false;
+            } else if (isVisible()) {
+                apply(lock_.onActivation(simulatorMode(), isOnScreen()));
+            }
+            break;
+        case QEvent::WindowDeactivate:
+            comingForward_ = false;
+            apply(lock_.onDeactivation());
+            break;
+        default:
+            break;
+    }
+    return QWidget::event(event);
+}
+
+void JukeboxWindow::closeEvent(QCloseEvent* event) {
+    apply(lock_.onCloseRequest());  // a closed screen never leaves the machine locked
+    QWidget::closeEvent(event);
+}
+
+// The Minimize box looks raised at rest and pressed while the button is down.
+void JukeboxWindow::showMinimizeLook(bool pressed) {
+    const QPalette system = QApplication::palette();
+    const QColor light = ColourFromValue(kHighlight, system);
+    const QColor dark = ColourFromValue(kShadow, system);
+    const auto index = [](FixedLine line) { return static_cast<int>(line); };
+    for (FixedLine edge : {FixedLine::Line12, FixedLine::Line14}) {
+        fixedLines[index(edge)]->setColour(pressed ? dark : light);
+    }
+    for (FixedLine edge : {FixedLine::Line13, FixedLine::Line15}) {
+        fixedLines[index(edge)]->setColour(pressed ? light : dark);
+    }
+}
+
+void JukeboxWindow::Label4_MouseDown() {
+    showMinimizeLook(true);
+}
+
+void JukeboxWindow::Label4_MouseUp() {
+    showMinimizeLook(false);
+}
+
+void JukeboxWindow::Label4_Click() {
+    apply(lock_.onMinimizeClick());
+    state.ScrollGuardArmed = false;
+    const SettingsState& settings = context_.settings;
+    const MinimizeOutcome outcome =
+        DecideMinimize(settings.passwordEnabled, simulatorMode(), [this, &settings] {
+            PasswordPrompt pedida(settings.storedPassword, context_.windowManager, this);
+            pedida.exec();
+            return pedida.PromptResult();
+        });
+    if (outcome == MinimizeOutcome::Stay) {
+        activateWindow();  // its next activation locks it again
+        return;
+    }
+    // Away, but not stopped: the music plays on and the timers keep running.
+    Move(1000000, rect_.top, rect_.width, rect_.height);
+    if (focusPlayer) focusPlayer();
+}
+
+void JukeboxWindow::mousePressEvent(QMouseEvent* event) {
+    // A click on the screen's background only moves the focus away.
+    focusSink();
+    QWidget::mousePressEvent(event);
 }
 
 }  // namespace platterix

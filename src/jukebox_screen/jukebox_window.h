@@ -1,22 +1,46 @@
 #pragma once
 
+#include "album_pages.h"
+#include "album_selection.h"
+#include "browse_effects.h"
+#include "kiosk_lock.h"
+#include "layout.h"
 #include "platform/screen_metrics.h"
+#include "play_queue.h"
+#include "playback.h"
 #include "screen_state.h"
 
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QScrollBar;
+
 namespace platterix {
 
+class ClickableLabel;
+class CoverElement;
+class FrameElement;
+class HatchPanel;
+class LineElement;
+class MediaPlayer;
+class SongListView;
 struct JukeboxContext;
 
 // The jukebox screen (`Ocho600g`): a borderless window over the whole display, out of the
 // task bar (the task-bar proxy stands in for it). It keeps its place in twips; a place far to
-// the right parks it out of sight.
-class JukeboxWindow : public QWidget {
+// the right parks it out of sight. The rules of pages, selection, queue and timers are plain
+// code over `state`; this class owns the elements and carries out their effects.
+class JukeboxWindow : public QWidget, public BrowseEffects {
     Q_OBJECT
 public:
     explicit JukeboxWindow(JukeboxContext& context, QWidget* parent = nullptr);
+    ~JukeboxWindow() override;
 
     ScreenState state;
 
@@ -32,7 +56,6 @@ public:
     // when the size changes, before it returns.
     const TwipsRect& twipsRect() const { return rect_; }
     void Move(double left, double top, double width, double height);
-    bool isOnScreen() const { return rect_.left < 10; }
     void Form_Resize();
 
     // Values the last layout pass recorded.
@@ -40,20 +63,117 @@ public:
     double SavedScreenHeight = 0;
     float SavedMediaLeft = 0;
     float SavedMediaWidth = 0;
+    const DisplayBand* band() const { return band_; }
+
+    // Told the collection-manager window's font sizes of each layout pass.
+    std::function<void(const ManagerFontSizes&)> managerFonts;
 
     // Brings the screen back from wherever it was: topmost, laid out at the top-left corner.
     void comeForward();
 
-    // Puts back the start state that a reload owns: nothing queued or playing, page 1, the
-    // marquee's product text, timers as after a load.
+    // A reload's first steps: the player stopped and empty, then the start state put back.
+    void stopPlayer();
     void resetForReload();
+    void setPageRange(int pageCount);
+
+    AlbumPages& pages() { return pages_; }
+    AlbumSelection& selection() { return selection_; }
+
+    // The play queue and what the player's events said of its head.
+    PlayQueue queue;
+    PlayerWatch watch;
+    Playback playback() { return {state, queue, watch, catalogue_, *this, random_}; }
+
+    // The elements, named as the rules name them.
+    std::array<CoverElement*, kSlotCount> Image1{};
+    std::array<ClickableLabel*, kSlotCount> Label6{};
+    std::array<FrameElement*, kSlotCount> Shape1{};
+    std::array<LineElement*, kGridSegmentCount> Line5{};
+    SongListView* List1 = nullptr;
+    std::array<QLabel*, 34> Label2{};
+    QLabel* Label1 = nullptr;
+    QLabel* Label5 = nullptr;
+    std::array<HatchPanel*, 2> Shape2{};
+    QLabel* Label3 = nullptr;
+    QScrollBar* HScroll1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    ClickableLabel* Label4 = nullptr;
+    std::array<QLabel*, 2> Label17{};
+    QLabel* Image2 = nullptr;
+    std::array<LineElement*, kFixedLineCount>
+        fixedLines{};  // Line1..Line4, Line6..Line9, Line12..Line15
+    QPushButton* Command1 = nullptr;
+    MediaPlayer* MediaPlayer1 = nullptr;
+
+    // The media player element back at the left edge the last layout gave it (the operator's
+    // playlist list taking the focus does this).
+    void restoreMediaLeft();
+
+    // BrowseEffects
+    void restartTimer(ScreenTimer timer) override;
+    void stopTimer(ScreenTimer timer) override;
+    void ShowQueueView() override;
+    void setQueueLabel(int index, const QString& caption) override;
+    void openInPlayer(const QString& path) override;
+    void restoreMediaWidth() override;
+    void setNowPlayingCaption(const QString& caption) override;
+    void setNowPlayingVisible(bool visible) override;
+    void setTaskbarCaption(const QString& caption) override;
+    void setSegmentVisible(int segment, bool visible) override;
+    int pageScrollValue() const override;
+    void setPageScrollValue(int page) override;
+    void focusSink() override;
+    bool simulatorMode() const override;
+    bool showCoverPicture(int slot, const QString& picturePath) override;
+    void showDefaultCover(int slot) override;
+    void clearCover(int slot) override;
+    bool coverHasPicture(int slot) const override;
+    void setTitle(int slot, const QString& caption) override;
+    void setTitleVisible(int slot, bool visible) override;
+    void showAlbumView(int slot) override;
+    void setSongList(const QStringList& titles) override;
+    bool isOnScreen() const override { return rect_.left < 10; }
+
+    // Told the proxy's new caption (the marquee mirrors the now-playing text there).
+    std::function<void(const QString&)> taskbarCaption;
+    // Gives the collection-manager window the focus, unless it is minimised.
+    std::function<void()> focusPlayer;
+
+    // The Minimize label: pressed and raised looks, and putting the screen away (asking the
+    // password first when the lock is enabled in the simulator mode).
+    void Label4_MouseDown();
+    void Label4_MouseUp();
+    void Label4_Click();
+    const KioskLock& lock() const { return lock_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void buildElements();
     void Form_Load();
     void applyPlace();
+    void applyLayout(const JukeboxLayout& layout);
+    QTimer& timer(ScreenTimer which);
+    void NoteUserActivity();
+    void apply(TaskSwitching switching);
+    void showMinimizeLook(bool pressed);
 
     JukeboxContext& context_;
+    const Catalogue& catalogue_;
+    ClockSeededRandom random_;
+    KioskLock lock_;
+    // The activation that the proxy's bringing forward causes, already decided off-screen.
+    bool comingForward_ = false;
+
     TwipsRect rect_;
+    const DisplayBand* band_ = nullptr;
+    bool laying_ = false;
+    AlbumPages pages_;
+    AlbumSelection selection_;
 };
 
 }  // namespace platterix

@@ -1,5 +1,6 @@
 #include "password_setup_dialog.h"
 
+#include "password_window_parts.h"
 #include "platform/file_system.h"
 #include "platform/screen_metrics.h"
 #include "settings/settings_file.h"
@@ -12,12 +13,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 
 #include <algorithm>
 
 namespace platterix {
+
+using namespace password_window;
 
 namespace {
 
@@ -33,54 +35,10 @@ constexpr TwipsRect kCommand3{3804, 1512, 1092, 372};
 constexpr TwipsRect kCommand4{3804, 1896, 1092, 372};
 // Outside the window: never seen, yet able to hold the focus.
 constexpr TwipsRect kCommand13{100000, 960, 492, 252};
-
-struct KeypadKey {
-    char16_t digit;
-    const char* name;
-    double left;
-    double top;
-};
-constexpr double kKeyWidth = 492;
-constexpr double kKeyHeight = 468;
-constexpr KeypadKey kKeypad[] = {
-    {u'1', "Command1", 600, 1080},   {u'2', "Command6", 1080, 1080},
-    {u'3', "Command10", 1560, 1080}, {u'4', "Command2", 2040, 1080},
-    {u'5', "Command5", 2520, 1080},  {u'6', "Command8", 600, 1560},
-    {u'7', "Command7", 1080, 1560},  {u'8', "Command9", 1560, 1560},
-    {u'9', "Command11", 2040, 1560}, {u'0', "Command12", 2520, 1560},
-};
-
-// Colours as &H00BBGGRR&.
-constexpr quint32 kEntryText = 0x0000FF00;
-constexpr quint32 kEntryBack = 0x00003301;
-
-QColor FromBgr(quint32 bgr) {
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-
-QRect ToPixels(const TwipsRect& rect, double perPixel) {
-    return QRect(twips::ToPixels(rect.left, perPixel), twips::ToPixels(rect.top, perPixel),
-                 twips::ToPixels(rect.width, perPixel), twips::ToPixels(rect.height, perPixel));
-}
-
-QFont EntryFont() {
-    return QFont(QStringLiteral("Arial"), 18);
-}
-
-// The form's own font, "MS Sans Serif" 7.8, for which the default sans font stands in.
-// The captions are sized for it.
-QFont FormFont() {
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(7.8);
-    return font;
-}
-
-QFont KeyFont() {
-    QFont font = FormFont();
-    font.setBold(true);
-    return font;
-}
+// The keypad's "1" key, in the frame.
+constexpr double kKeypadLeft = 600;
+constexpr double kKeypadTop = 1080;
+constexpr double kEntryPointSize = 18;
 
 // Icons are painted on a design grid and scaled, so they stay sharp on any pixel ratio.
 QPixmap PaintIcon(const QSize& size, const QSizeF& grid, void (*paint)(QPainter&)) {
@@ -168,30 +126,14 @@ void PasswordSetupDialog::buildWindow() {
     connect(Command14, &QPushButton::clicked, this, &PasswordSetupDialog::Command14_Click);
 
     Text1 = new QLineEdit(Frame1);
-    Text1->setObjectName(QStringLiteral("Text1(0)"));
     Text1->setGeometry(ToPixels(kText1, perPixel));
-    Text1->setToolTip(QStringLiteral("Current Password"));
-    Text1->setAlignment(Qt::AlignCenter);
-    Text1->setMaxLength(PasswordEntry::kMaxLength);
+    StyleEntryField(*Text1, kEntryPointSize, PasswordEntry::kMaxLength);
     // Only the keypad writes here; the field shows one "*" per character and never the
     // digits themselves.
     Text1->setReadOnly(true);
-    Text1->setContextMenuPolicy(Qt::NoContextMenu);
-    Text1->setFont(EntryFont());
-    QPalette entryPalette = Text1->palette();
-    entryPalette.setColor(QPalette::Text, FromBgr(kEntryText));
-    entryPalette.setColor(QPalette::Base, FromBgr(kEntryBack));
-    Text1->setPalette(entryPalette);
 
-    const QFont keyFont = KeyFont();
-    for (const KeypadKey& key : kKeypad) {
-        auto* button = new QPushButton(QString(QChar(key.digit)), Frame1);
-        button->setObjectName(QLatin1String(key.name));
-        button->setGeometry(ToPixels({key.left, key.top, kKeyWidth, kKeyHeight}, perPixel));
-        button->setFont(keyFont);
-        const QChar digit(key.digit);
-        connect(button, &QPushButton::clicked, this, [this, digit] { Keypad_Click(digit); });
-    }
+    AddKeypad(*Frame1, kKeypadLeft, kKeypadTop, perPixel,
+              [this](QChar digit) { Keypad_Click(digit); });
 
     Check1 = new QCheckBox(QStringLiteral("Enabled"), this);
     Check1->setObjectName(QStringLiteral("Check1(1)"));
@@ -225,29 +167,17 @@ void PasswordSetupDialog::buildWindow() {
 
     // FocusSink. As the dialog's default button it also takes the Enter key wherever the
     // focus is not on another button, so Enter never presses a keypad key or OK unseen.
-    Command13 = new QPushButton(this);
-    Command13->setObjectName(QStringLiteral("Command13"));
-    Command13->setGeometry(ToPixels(kCommand13, perPixel));
-    Command13->setFocusPolicy(Qt::ClickFocus);  // Tab never lands on it
+    Command13 = AddFocusSink(*this, "Command13", kCommand13, perPixel);
     Command13->setDefault(true);
 
-    centreOnScreen();
-}
-
-void PasswordSetupDialog::centreOnScreen() {
-    const QScreen* screen =
-        parentWidget() ? parentWidget()->screen() : QApplication::primaryScreen();
-    if (!screen) return;
-    // The frame is known once the window is shown; before that the inner area is centred.
-    const QRect outer = frameGeometry();
-    move(screen->geometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
+    CentreOnScreen(*this);
 }
 
 void PasswordSetupDialog::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         // Every opening starts afresh, even when a caller shows the same object again.
         Form_Load();
-        centreOnScreen();
+        CentreOnScreen(*this);
     }
     QDialog::showEvent(event);
 }

@@ -38,7 +38,6 @@ protected:
 
 private:
     void buildWindow();
-    void centreOnScreen();
     void Form_Load();
     void Keypad_Click(QChar digit);
     void Command14_Click();

@@ -82,6 +82,46 @@ QImage DefaultCover() {
     return image;
 }
 
+QImage LogoStrip(const QSize& size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient chrome(0, 0, 0, size.height());
+    chrome.setColorAt(0.0, QColor(120, 20, 60));
+    chrome.setColorAt(0.5, QColor(230, 60, 90));
+    chrome.setColorAt(1.0, QColor(90, 10, 40));
+    p.fillRect(image.rect(), chrome);
+    p.setPen(QPen(QColor(255, 210, 120, 160), std::max(1, size.height() / 8)));
+    p.drawLine(0, size.height() / 2, size.width(), size.height() / 2);
+    return image;
+}
+
+QImage JukeboxCursor() {
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath arrow;
+    arrow.moveTo(4, 2);
+    arrow.lineTo(4, 24);
+    arrow.lineTo(10, 18);
+    arrow.lineTo(14, 28);
+    arrow.lineTo(18, 26);
+    arrow.lineTo(14, 16);
+    arrow.lineTo(22, 16);
+    arrow.closeSubpath();
+    p.setPen(QPen(Qt::black, 1.5));
+    p.setBrush(QColor(255, 214, 90));
+    p.drawPath(arrow);
+    // A small note beside the arrow.
+    p.setBrush(QColor(240, 80, 110));
+    p.setPen(QPen(QColor(240, 80, 110), 2));
+    p.drawEllipse(QRectF(20, 24, 6, 5));
+    p.drawLine(QPointF(26, 26), QPointF(26, 16));
+    p.drawLine(QPointF(26, 16), QPointF(30, 18));
+    return image;
+}
+
 QImage AppIcon(int size) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

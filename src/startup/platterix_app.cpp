@@ -29,13 +29,25 @@ void PlatterixApp::start() {
 }
 
 JukeboxWindow& PlatterixApp::screen() {
-    if (!screen_) screen_ = std::make_unique<JukeboxWindow>(context_);
+    if (!screen_) {
+        screen_ = std::make_unique<JukeboxWindow>(context_);
+        screen_->managerFonts = [this](const ManagerFontSizes& sizes) {
+            player_->applyManagerFonts(sizes.listsAndButtons, sizes.labels);
+        };
+        screen_->taskbarCaption = [this](const QString& caption) {
+            proxy_->setWindowTitle(caption);
+        };
+        screen_->focusPlayer = [this] {
+            if (!player_->isMinimized()) player_->activateWindow();
+        };
+    }
     return *screen_;
 }
 
 void PlatterixApp::splashTimerStep() {
     context_.markers.SplashClosed = QStringLiteral("no");
-    JukeboxWindow& jukebox = screen();  // loads it parked off-screen
+    JukeboxWindow& jukebox = screen();
+    jukebox.Form_Resize();  // shown: parked off-screen while ScreenReady is "0"
     jukebox.stopTimers();
     jukebox.state.ScreenReady = QStringLiteral("4");
     player_->showWindow();  // parked while the splash hands over

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QTimer>
+#include <QWindowStateChangeEvent>
 
 namespace platterix {
 
@@ -37,8 +38,17 @@ void TaskbarProxy::Form_Activate() {
 
 bool TaskbarProxy::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::WindowActivate && !activating_) {
-        // The user clicked the task-bar button: act, then go back to the task bar.
+    // The user's click on the task-bar button restores the proxy (or, where nothing minimises
+    // windows, activates it). An activation while it stays minimised only passes the focus
+    // through the program, as when another window hides, and must not bring the screen back.
+    bool clicked = false;
+    if (event->type() == QEvent::WindowStateChange) {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        clicked = change->oldState().testFlag(Qt::WindowMinimized) && !isMinimized();
+    } else if (event->type() == QEvent::WindowActivate) {
+        clicked = !isMinimized();
+    }
+    if (clicked && !activating_ && isVisible()) {
         activating_ = true;
         Form_Activate();
         QTimer::singleShot(0, this, [this] {

@@ -114,13 +114,17 @@ private slots:
         QCOMPARE(screen.geometry(), QRect(0, 0, 800, 600));
         QCOMPARE(t_.windows->calls, QStringList({"topmost 800x600"}));
 
-        // The user's click on the task-bar button activates the proxy window itself.
+        // The user's click on the task-bar button restores the minimised proxy window.
         screen.hide();
         screen.Timer1.stop();
-        QEvent activate(QEvent::WindowActivate);
-        QCoreApplication::sendEvent(&t_.app->proxy(), &activate);
+        t_.app->proxy().showInTaskbar();
+        QEvent passing(QEvent::WindowActivate);  // the focus only passing through: nothing
+        QCoreApplication::sendEvent(&t_.app->proxy(), &passing);
+        QVERIFY(!screen.isVisible());
+        t_.app->proxy().showNormal();
         QVERIFY(screen.isVisible());
         QVERIFY(screen.Timer1.isActive());
+        QTRY_VERIFY(t_.app->proxy().isMinimized());  // back to the task bar
     }
 
     void reloadLoadsTheJukeboxListAndBringsTheScreenForward() {

@@ -1,0 +1,38 @@
+#pragma once
+
+namespace platterix {
+
+class BrowseEffects;
+class Catalogue;
+class FileSystem;
+struct ScreenState;
+
+// Album pages: nine Albums at a time in the 3 by 3 grid, turned with the page scroll bar.
+class AlbumPages {
+public:
+    AlbumPages(ScreenState& state, const Catalogue& catalogue, const FileSystem& fs,
+               BrowseEffects& effects);
+
+    // Shows the covers and titles of page `page`; slots past the last Album stay empty. A page
+    // outside the Catalogue fills nothing but empty slots.
+    void FillAlbumPage(int page);
+
+    // The page scroll bar's change, whatever moved it. The first change after a load and after
+    // each reload is swallowed until the Minimize label is first clicked.
+    void HScroll1_Change(int value);
+
+    // Titles stay only over covers that hold a picture (their own or the default one).
+    void hideTitlesWithoutPicture();
+
+    // The Back button: from a song list back to the queue.
+    void Command2_MouseUp();
+    void Command2_Click();
+
+private:
+    ScreenState& state_;
+    const Catalogue& catalogue_;
+    const FileSystem& fs_;
+    BrowseEffects& effects_;
+};
+
+}  // namespace platterix

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace platterix {
+
+class BrowseEffects;
+class Catalogue;
+struct ScreenState;
+
+// Picking an Album on the jukebox screen: a click on a cover or title opens its song list; in
+// the mini-player mode a right-button press queues the whole Album instead, and the click that
+// follows it is swallowed.
+class AlbumSelection {
+public:
+    using Enqueue = std::function<void(const QString& title, const QString& path, int album)>;
+
+    AlbumSelection(ScreenState& state, const Catalogue& catalogue, BrowseEffects& effects,
+                   std::function<void()> noteUserActivity, Enqueue enqueue);
+
+    // A click on cover or title `slot` (after the button went up over it).
+    void OpenAlbum(int slot);
+    // A press of any mouse button on cover or title `slot`.
+    void PickWholeAlbum(int slot, Qt::MouseButton button);
+
+private:
+    void fillSongList();
+
+    ScreenState& state_;
+    const Catalogue& catalogue_;
+    BrowseEffects& effects_;
+    std::function<void()> noteUserActivity_;
+    Enqueue enqueue_;
+};
+
+}  // namespace platterix

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+#include <QLineF>
+#include <QWidget>
+
+namespace platterix {
+
+// Small drawn elements of the jukebox screen. Each is a widget so that it can be shown,
+// hidden and placed on its own; none takes the keyboard focus.
+
+// A straight line of a colour and a width, centred on its path. Its geometry is set from the
+// line's ends in the parent's coordinates.
+class LineElement : public QWidget {
+    Q_OBJECT
+public:
+    LineElement(const QColor& colour, int width, QWidget* parent);
+    void setLine(const QLineF& line);
+    void setLineWidth(int width);
+    void setColour(const QColor& colour);
+    int lineWidth() const { return width_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void place();
+    QLineF line_;
+    QColor colour_;
+    int width_;
+};
+
+// A rectangle outline drawn inside its geometry.
+class FrameElement : public QWidget {
+    Q_OBJECT
+public:
+    FrameElement(const QColor& colour, int width, QWidget* parent);
+    void setBorderWidth(int width);
+    int borderWidth() const { return width_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor colour_;
+    int width_;
+};
+
+// A filled rectangle without border: a back colour under a cross-hatch of a fill colour.
+class HatchPanel : public QWidget {
+    Q_OBJECT
+public:
+    HatchPanel(const QColor& back, const QColor& fill, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor back_;
+    QColor fill_;
+};
+
+// Reports a mouse press at once and a click when the button is released over the element,
+// for every button: the press comes first, then the click.
+class ClickReporter {
+public:
+    virtual ~ClickReporter() = default;
+
+protected:
+    void press(QMouseEvent* event);
+    void release(QWidget* self, QMouseEvent* event);
+    virtual void reportPress(Qt::MouseButton button) = 0;
+    virtual void reportClick() = 0;
+
+private:
+    Qt::MouseButton pressed_ = Qt::NoButton;
+};
+
+// An album cover: a picture stretched over its box with a single-line border.
+class CoverElement : public QWidget, private ClickReporter {
+    Q_OBJECT
+public:
+    explicit CoverElement(QWidget* parent);
+    void setPicture(const QImage& picture);
+    void clearPicture();
+    bool hasPicture() const { return !picture_.isNull(); }
+
+signals:
+    void pressed(Qt::MouseButton button);
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override { press(event); }
+    void mouseReleaseEvent(QMouseEvent* event) override { release(this, event); }
+
+private:
+    void reportPress(Qt::MouseButton button) override { emit pressed(button); }
+    void reportClick() override { emit clicked(); }
+    QImage picture_;
+};
+
+// A transparent label that reports presses and clicks like a cover. Its text wraps and, when
+// it would not fit its box at the font size it was given, is drawn smaller until it does.
+class ClickableLabel : public QLabel, private ClickReporter {
+    Q_OBJECT
+public:
+    explicit ClickableLabel(QWidget* parent);
+
+signals:
+    void pressed(Qt::MouseButton button);
+    void released();  // every release, over the label or not
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { press(event); }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        emit released();
+        release(this, event);
+    }
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void reportPress(Qt::MouseButton button) override { emit pressed(button); }
+    void reportClick() override { emit clicked(); }
+};
+
+}  // namespace platterix

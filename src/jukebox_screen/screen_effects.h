@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+namespace platterix {
+
+// The jukebox screen's timers: marquee (300 ms), album-view timeout (30 s), idle timeout
+// (45 s) and frame blink (500 ms).
+enum class ScreenTimer { Timer1, Timer2, Timer4, Timer5 };
+
+// What the jukebox screen's logic does to the window. The logic (pages, selection, queue,
+// timers) is plain code over the screen's state; the window implements these calls on its
+// widgets, and tests record them.
+class ScreenEffects {
+public:
+    virtual ~ScreenEffects() = default;
+
+    // Restarting stops and starts, so a new full interval begins; tick counters stay.
+    virtual void restartTimer(ScreenTimer timer) = 0;
+    virtual void stopTimer(ScreenTimer timer) = 0;
+
+    // Puts the right-hand panel into the queue view: the song list and the Back button
+    // hidden, the queue labels 0..QueueLast, the queue background, the gradient panel and the
+    // media player element shown, every selection frame hidden.
+    virtual void ShowQueueView() = 0;
+
+    // `Label2(index)`: the caption mirrors QueueTitles(index).
+    virtual void setQueueLabel(int index, const QString& caption) = 0;
+
+    // The media player element: open a file by its drive-form path (the empty path stops it
+    // and leaves it holding no song), and its width back to the one the last layout gave it.
+    virtual void openInPlayer(const QString& path) = 0;
+    virtual void restoreMediaWidth() = 0;
+
+    // The now-playing label `Label1` and the task-bar proxy's caption.
+    virtual void setNowPlayingCaption(const QString& caption) = 0;
+    virtual void setNowPlayingVisible(bool visible) = 0;
+    virtual void setTaskbarCaption(const QString& caption) = 0;
+
+    // The 24 grid segments `Line5(0..23)` of the now-playing frame.
+    virtual void setSegmentVisible(int segment, bool visible) = 0;
+
+    // The page scroll bar `HScroll1`. Setting a different value raises the page change before
+    // it returns, as a user's move of the bar does.
+    virtual int pageScrollValue() const = 0;
+    virtual void setPageScrollValue(int page) = 0;
+
+    // Moves the keyboard focus to the off-screen button `Command1` (failures are ignored).
+    virtual void focusSink() = 0;
+
+    // The mode menu's marks: true while "JukeBox Simulator" is ticked.
+    virtual bool simulatorMode() const = 0;
+};
+
+}  // namespace platterix

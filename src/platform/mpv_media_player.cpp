@@ -1,0 +1,430 @@
+#include "mpv_media_player.h"
+
+#include "file_system.h"
+#include "mini_player_controls.h"
+#include "mini_player_layout.h"
+#include "mpv_options.h"
+#include "mpv_video_view.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPointer>
+#include <QtGlobal>
+
+#include <mpv/client.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <vector>
+
+namespace platterix {
+namespace {
+
+// The properties the small player follows, by the id they are observed under.
+enum ObservedProperty : std::uint64_t { kPause = 1, kTimePos, kDuration, kIdle, kVideo };
+
+// Enough to keep the interface responsive while a song ends in milliseconds.
+constexpr int kEventsPerDrain = 256;
+
+StreamTracker::EndReason endReasonOf(int reason) {
+    switch (reason) {
+        case MPV_END_FILE_REASON_EOF:
+            return StreamTracker::EndReason::Finished;
+        case MPV_END_FILE_REASON_STOP:
+            return StreamTracker::EndReason::Stopped;
+        case MPV_END_FILE_REASON_QUIT:
+            return StreamTracker::EndReason::Quit;
+        case MPV_END_FILE_REASON_REDIRECT:
+            return StreamTracker::EndReason::Redirected;
+        default:
+            return StreamTracker::EndReason::Failed;
+    }
+}
+
+}  // namespace
+
+MpvMediaPlayer::MpvMediaPlayer(const FileSystem& fs, QWidget* parent)
+    : MediaPlayer(parent), fs_(fs) {
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    buildControls();
+    startBackend();
+    layoutControls();
+    showState();
+    connect(qApp, &QApplication::focusChanged, this, &MpvMediaPlayer::onFocusChanged);
+}
+
+MpvMediaPlayer::~MpvMediaPlayer() {
+    stopBackend();  // drains already posted die with the object
+}
+
+void MpvMediaPlayer::buildControls() {
+    video_ = new MpvVideoView(this);
+    video_->setObjectName(QStringLiteral("video"));
+    video_->hide();
+
+    title_ = new FittedText(FittedText::Overflow::Elide, this);
+    title_->setObjectName(QStringLiteral("title"));
+
+    positionSlider_ = new MiniSlider(MiniSlider::Shape::Bar, this);
+    positionSlider_->setObjectName(QStringLiteral("position"));
+    positionSlider_->setRange(0, 0);
+    positionSlider_->setSingleStep(5000);
+    positionSlider_->setPageStep(30000);
+    positionSlider_->setToolTip(tr("Position"));
+    connect(positionSlider_, &QAbstractSlider::actionTriggered, this,
+            [this] { seekTo(positionSlider_->sliderPosition()); });
+
+    playPause_ = new PlayPauseButton(this);
+    playPause_->setObjectName(QStringLiteral("playPause"));
+    playPause_->setToolTip(tr("Play/Pause"));
+    connect(playPause_, &QAbstractButton::clicked, this, &MpvMediaPlayer::togglePause);
+
+    time_ = new FittedText(FittedText::Overflow::Shrink, this);
+    time_->setObjectName(QStringLiteral("time"));
+
+    volumeSlider_ = new MiniSlider(MiniSlider::Shape::Wedge, this);
+    volumeSlider_->setObjectName(QStringLiteral("volume"));
+    volumeSlider_->setRange(0, 100);
+    volumeSlider_->setSingleStep(5);
+    volumeSlider_->setPageStep(20);
+    volumeSlider_->setValue(volume_);
+    volumeSlider_->setToolTip(tr("Volume"));
+    connect(volumeSlider_, &QAbstractSlider::actionTriggered, this,
+            [this] { setVolume(volumeSlider_->sliderPosition()); });
+}
+
+bool MpvMediaPlayer::showsVideo() const {
+    return video_->isVisible() && !video_->picture().isNull();
+}
+
+void MpvMediaPlayer::startBackend() {
+    // libmpv refuses to start under a numeric locale other than "C"; QApplication may have
+    // set the user's.
+    std::setlocale(LC_NUMERIC, "C");
+    mpv_ = mpv_create();
+    if (!mpv_) {
+        failSetup(QStringLiteral("mpv_create failed"));
+        return;
+    }
+
+    for (const MpvOption& option : mpvOptions(qgetenv("PLATTERIX_AUDIO"))) {
+        const int rc = mpv_set_option_string(mpv_, option.name.c_str(), option.value.c_str());
+        if (rc < 0) {
+            failSetup(QStringLiteral("option %1=%2: %3")
+                          .arg(QString::fromStdString(option.name),
+                               QString::fromStdString(option.value),
+                               QString::fromUtf8(mpv_error_string(rc))));
+            return;
+        }
+    }
+    if (const int rc = mpv_initialize(mpv_); rc < 0) {
+        failSetup(
+            QStringLiteral("mpv_initialize: %1").arg(QString::fromUtf8(mpv_error_string(rc))));
+        return;
+    }
+    // Without it a video file plays its sound only.
+    video_->attach(mpv_);
+
+    const struct {
+        ObservedProperty id;
+        const char* name;
+        mpv_format format;
+    } observed[] = {
+        {kPause, "pause", MPV_FORMAT_FLAG},         {kTimePos, "time-pos", MPV_FORMAT_DOUBLE},
+        {kDuration, "duration", MPV_FORMAT_DOUBLE}, {kIdle, "idle-active", MPV_FORMAT_FLAG},
+        {kVideo, "vo-configured", MPV_FORMAT_FLAG},
+    };
+    for (const auto& property : observed) {
+        if (const int rc = mpv_observe_property(mpv_, property.id, property.name, property.format);
+            rc < 0) {
+            failSetup(
+                QStringLiteral("observe %1: %2")
+                    .arg(QLatin1String(property.name), QString::fromUtf8(mpv_error_string(rc))));
+            return;
+        }
+    }
+    if (volume_ != 100) {
+        double value = volume_;
+        mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &value);
+    }
+    mpv_set_wakeup_callback(mpv_, &MpvMediaPlayer::wakeUp, this);
+}
+
+void MpvMediaPlayer::stopBackend() {
+    if (!mpv_) return;
+    // No report may reach this object from a core that is going: the callback is cleared
+    // first (libmpv waits for a running call); drains already posted find nothing to read.
+    mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
+    video_->detach();
+    mpv_terminate_destroy(mpv_);
+    mpv_ = nullptr;
+}
+
+void MpvMediaPlayer::failSetup(const QString& why) {
+    setupError_ = why;
+    qWarning("Media player: libmpv could not be set up (%s)", qPrintable(why));
+    video_->detach();
+    if (mpv_) mpv_terminate_destroy(mpv_);
+    mpv_ = nullptr;
+}
+
+void MpvMediaPlayer::restartBackend() {
+    const bool hadSong = tracker_.hasCurrent();
+    stopBackend();
+    paused_ = false;
+    idle_ = true;
+    videoShown_ = false;
+    position_ = 0;
+    duration_ = 0;
+    startBackend();
+    tracker_.stopped();
+    showState();
+    if (hadSong) emit endOfStream();  // the song ends as one that cannot be played
+}
+
+bool MpvMediaPlayer::command(std::initializer_list<const char*> words) {
+    if (!mpv_) return false;
+    std::vector<const char*> args(words);
+    args.push_back(nullptr);
+    return mpv_command(mpv_, args.data()) >= 0;
+}
+
+std::optional<std::int64_t> MpvMediaPlayer::loadFile(const QString& nativePath) {
+    const QByteArray file = QFile::encodeName(nativePath);
+    const char* args[] = {"loadfile", file.constData(), "replace", nullptr};
+    mpv_node result{};
+    if (mpv_command_ret(mpv_, args, &result) < 0) return std::nullopt;
+    std::optional<std::int64_t> entry;
+    if (result.format == MPV_FORMAT_NODE_MAP) {
+        const mpv_node_list* map = result.u.list;
+        for (int i = 0; i < map->num; ++i) {
+            if (qstrcmp(map->keys[i], "playlist_entry_id") == 0 &&
+                map->values[i].format == MPV_FORMAT_INT64) {
+                entry = map->values[i].u.int64;
+            }
+        }
+    }
+    mpv_free_node_contents(&result);
+    return entry;
+}
+
+QString MpvMediaPlayer::nativeFileOf(const QString& path) const {
+    const FileSystem::Lookup found = fs_.findNormalFile(path);
+    if (found.probe != FileSystem::Probe::Found) return {};
+    // Always an absolute path, so that no name is ever read as an option, protocol or address.
+    const QString native = QDir::cleanPath(found.native);
+    return native.startsWith(u'/') ? native : QString();
+}
+
+void MpvMediaPlayer::open(const QString& path) {
+    if (path.isEmpty()) {
+        stop();
+        return;
+    }
+    const QString native = nativeFileOf(path);
+    if (mpv_ && !native.isEmpty()) {
+        if (const std::optional<std::int64_t> entry = loadFile(native)) {
+            // A song paused in the small player must not keep the next one silent. (After the
+            // load, so that the replaced song does not play on for a moment.)
+            mpv_set_property_string(mpv_, "pause", "no");
+            tracker_.opened(*entry, native);
+            showState();
+            return;
+        }
+    }
+    // Nothing could be handed over: what played stops, and the file ends later, from the
+    // event loop, like a song that finished.
+    command({"stop"});
+    const std::uint64_t ticket = tracker_.openFailed();
+    showState();
+    QMetaObject::invokeMethod(
+        this,
+        [this, ticket] {
+            if (tracker_.takeFailure(ticket)) emit endOfStream();
+        },
+        Qt::QueuedConnection);
+}
+
+void MpvMediaPlayer::stop() {
+    tracker_.stopped();
+    command({"stop"});
+    showState();
+}
+
+void MpvMediaPlayer::setVolume(int volume) {
+    volume = std::clamp(volume, 0, 100);
+    if (mpv_) {
+        double value = volume;
+        if (mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &value) < 0) {
+            volumeSlider_->setValue(volume_);
+            return;
+        }
+    }
+    volumeSlider_->setValue(volume);
+    if (volume_ == volume) return;
+    volume_ = volume;
+    emit volumeChanged(volume_);
+}
+
+void MpvMediaPlayer::wakeUp(void* context) {
+    static_cast<MpvMediaPlayer*>(context)->postDrain();
+}
+
+void MpvMediaPlayer::postDrain() {
+    // Called from libmpv's threads: only posts, and only once until the drain runs.
+    if (drainPosted_.exchange(true)) return;
+    QMetaObject::invokeMethod(this, &MpvMediaPlayer::drainEvents, Qt::QueuedConnection);
+}
+
+void MpvMediaPlayer::drainEvents() {
+    drainPosted_.store(false);
+    const QPointer<MpvMediaPlayer> self(this);
+    for (int handled = 0; handled < kEventsPerDrain; ++handled) {
+        if (!mpv_) return;
+        const mpv_event* event = mpv_wait_event(mpv_, 0);
+        if (event->event_id == MPV_EVENT_NONE) return;
+        if (event->event_id == MPV_EVENT_SHUTDOWN) {
+            // The core quit on its own (nothing of ours asks it to): a new one takes over.
+            restartBackend();
+            return;
+        }
+        handleEvent(*event);
+        if (!self) return;  // a handler deleted the element
+    }
+    postDrain();  // more waiting: let the interface breathe first
+}
+
+void MpvMediaPlayer::handleEvent(const mpv_event& event) {
+    switch (event.event_id) {
+        case MPV_EVENT_START_FILE:
+            tracker_.fileStarted(
+                static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id);
+            break;
+        case MPV_EVENT_FILE_LOADED:
+            if (tracker_.fileLoaded()) {
+                showState();
+                emit newStream();
+            }
+            break;
+        case MPV_EVENT_END_FILE: {
+            const auto* end = static_cast<const mpv_event_end_file*>(event.data);
+            const StreamTracker::EndReason reason = endReasonOf(end->reason);
+            if (!tracker_.fileEnded(end->playlist_entry_id, reason)) break;
+            // A file that turned into a list of others: none of them is played.
+            if (reason == StreamTracker::EndReason::Redirected) command({"stop"});
+            showState();
+            emit endOfStream();
+            break;
+        }
+        case MPV_EVENT_PROPERTY_CHANGE:
+            handlePropertyChange(event);
+            break;
+        default:
+            break;
+    }
+}
+
+void MpvMediaPlayer::handlePropertyChange(const mpv_event& event) {
+    const auto* property = static_cast<const mpv_event_property*>(event.data);
+    const bool isFlag = property->format == MPV_FORMAT_FLAG;
+    const bool isDouble = property->format == MPV_FORMAT_DOUBLE;
+    const bool flag = isFlag && *static_cast<const int*>(property->data) != 0;
+    const double number = isDouble ? *static_cast<const double*>(property->data) : 0.0;
+    switch (event.reply_userdata) {
+        case kPause:
+            paused_ = flag;
+            break;
+        case kIdle:
+            idle_ = flag;
+            break;
+        case kVideo:
+            videoShown_ = flag;
+            break;
+        case kTimePos:
+            position_ = isDouble ? number : 0.0;
+            showPosition();
+            return;
+        case kDuration:
+            duration_ = isDouble && number > 0 ? number : 0.0;
+            showPosition();
+            return;
+        default:
+            return;
+    }
+    showState();
+}
+
+void MpvMediaPlayer::togglePause() {
+    if (idle_) return;
+    command({"cycle", "pause"});
+}
+
+void MpvMediaPlayer::seekTo(int milliseconds) {
+    if (idle_ || duration_ <= 0) return;
+    const QByteArray seconds = QByteArray::number(milliseconds / 1000.0, 'f', 3);
+    command({"seek", seconds.constData(), "absolute"});
+}
+
+void MpvMediaPlayer::showPosition() {
+    const int total = static_cast<int>(std::lround(std::min(duration_, 1e6) * 1000));
+    positionSlider_->setRange(0, total);
+    positionSlider_->setEnabled(total > 0);
+    // A drag in progress shows where the user is going, not where the song is.
+    if (!positionSlider_->isSliderDown()) {
+        positionSlider_->setValue(static_cast<int>(std::lround(std::max(position_, 0.0) * 1000)));
+    }
+    time_->setText(elapsedAndTotalText(position_, duration_));
+}
+
+void MpvMediaPlayer::showState() {
+    const bool holdsSong = tracker_.hasCurrent() && !idle_;
+    playPause_->setPlaying(holdsSong && !paused_);
+    playPause_->setEnabled(mpv_ != nullptr);
+    showPosition();
+    title_->setText(tracker_.hasCurrent() ? QFileInfo(tracker_.currentPath()).completeBaseName()
+                                          : QString());
+    // The picture of a video file in place of the song's name.
+    const bool video = videoShown_ && holdsSong;
+    if (!video) video_->clear();
+    video_->setVisible(video);
+    title_->setVisible(!video);
+}
+
+void MpvMediaPlayer::layoutControls() {
+    const MiniPlayerGeometry g = miniPlayerGeometry(size());
+    video_->setGeometry(g.display);
+    title_->setGeometry(g.display.adjusted(2, 0, -2, 0));
+    title_->setMaxPixelSize(g.fontPixelSize);
+    positionSlider_->setGeometry(g.position);
+    playPause_->setGeometry(g.playPause);
+    time_->setGeometry(g.time);
+    time_->setMaxPixelSize(g.fontPixelSize);
+    volumeSlider_->setGeometry(g.volume);
+}
+
+void MpvMediaPlayer::resizeEvent(QResizeEvent* event) {
+    MediaPlayer::resizeEvent(event);
+    layoutControls();
+}
+
+void MpvMediaPlayer::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(16, 16, 16));
+}
+
+void MpvMediaPlayer::onFocusChanged(QWidget* old, QWidget* now) {
+    const auto inside = [this](QWidget* widget) {
+        return widget && (widget == this || isAncestorOf(widget));
+    };
+    if (!inside(now) || inside(old)) return;
+    // Raised from the event loop: a handler that moves the focus away again does so outside
+    // the toolkit's own focus change.
+    QMetaObject::invokeMethod(this, &MediaPlayer::gotFocus, Qt::QueuedConnection);
+}
+
+}  // namespace platterix

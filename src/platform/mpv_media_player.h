@@ -1,0 +1,110 @@
+#pragma once
+
+#include "media_player.h"
+#include "stream_tracker.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+
+struct mpv_handle;
+struct mpv_event;
+
+namespace platterix {
+
+class FileSystem;
+class MpvVideoView;
+class FittedText;
+class MiniSlider;
+class PlayPauseButton;
+
+// The media player element on libmpv, with its small player: play/pause, a position slider
+// with the elapsed and total time, a volume wedge, and the picture of a video file.
+//
+// Paths are drive-form paths, turned into native ones by the file system; a path that names
+// no normal file is never handed to libmpv and ends as a file that cannot be played.
+// libmpv reports from its own threads; the reports are drained on the user-interface thread.
+class MpvMediaPlayer : public MediaPlayer {
+    Q_OBJECT
+    Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
+
+public:
+    explicit MpvMediaPlayer(const FileSystem& fs, QWidget* parent = nullptr);
+    ~MpvMediaPlayer() override;
+    MpvMediaPlayer(const MpvMediaPlayer&) = delete;
+    MpvMediaPlayer& operator=(const MpvMediaPlayer&) = delete;
+
+    void open(const QString& path) override;
+    void stop() override;
+
+    // 0 to 100, as the volume wedge shows it; 100 at first.
+    int volume() const { return volume_; }
+    void setVolume(int volume);
+
+    // What libmpv last reported: a song paused by the small player, no file loaded.
+    bool isPaused() const { return paused_; }
+    bool isIdle() const { return idle_; }
+    // The picture of a video file is on screen in the small player.
+    bool showsVideo() const;
+
+    // Empty when libmpv is running. Otherwise why it is not: every open then ends as a file
+    // that cannot be played.
+    QString setupError() const { return setupError_; }
+
+signals:
+    void volumeChanged(int volume);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void buildControls();
+    void startBackend();
+    void stopBackend();
+    void failSetup(const QString& why);
+    void restartBackend();
+    void layoutControls();
+
+    bool command(std::initializer_list<const char*> words);
+    std::optional<std::int64_t> loadFile(const QString& nativePath);
+    QString nativeFileOf(const QString& path) const;
+
+    static void wakeUp(void* context);
+    void postDrain();
+    void drainEvents();
+    // Copies what it needs from the event before any signal is raised.
+    void handleEvent(const mpv_event& event);
+    void handlePropertyChange(const mpv_event& event);
+
+    void togglePause();
+    void seekTo(int milliseconds);
+    void showPosition();
+    void showState();
+    void onFocusChanged(QWidget* old, QWidget* now);
+
+    const FileSystem& fs_;
+    mpv_handle* mpv_ = nullptr;
+    QString setupError_;
+    std::atomic<bool> drainPosted_{false};
+    StreamTracker tracker_;
+
+    bool paused_ = false;
+    bool idle_ = true;
+    bool videoShown_ = false;
+    double position_ = 0;  // seconds
+    double duration_ = 0;  // seconds, 0 while unknown
+    int volume_ = 100;
+
+    MpvVideoView* video_ = nullptr;
+    FittedText* title_ = nullptr;
+    MiniSlider* positionSlider_ = nullptr;
+    PlayPauseButton* playPause_ = nullptr;
+    FittedText* time_ = nullptr;
+    MiniSlider* volumeSlider_ = nullptr;
+};
+
+}  // namespace platterix

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace platterix {
+
+// Which opened file the player is on, and what each of the back-end's events means for the
+// jukebox. Only the file of the latest open counts: a file replaced by the next open or
+// stopped ends silently, and each file that counts ends exactly once.
+class StreamTracker {
+public:
+    enum class EndReason { Finished, Failed, Stopped, Redirected, Quit };
+
+    // A file handed to the back-end under its playlist entry id.
+    void opened(std::int64_t entryId, const QString& nativePath);
+    // An open that could not be handed over. The failure is to be reported later (never from
+    // inside the open) by the returned ticket, unless another open or a stop comes first.
+    std::uint64_t openFailed();
+    // Stop, or an open of the empty path: nothing counts any more.
+    void stopped();
+
+    // True once for the ticket of the latest failed open, if nothing came after it.
+    bool takeFailure(std::uint64_t ticket);
+
+    // The back-end's events. fileLoaded() (which names no entry) belongs to the entry started
+    // last; it and fileEnded() say whether the jukebox is told.
+    void fileStarted(std::int64_t entryId);
+    bool fileLoaded();
+    bool fileEnded(std::int64_t entryId, EndReason reason);
+
+    // The native path of the file that counts, empty when there is none.
+    QString currentPath() const { return hasCurrent_ ? currentPath_ : QString(); }
+    bool hasCurrent() const { return hasCurrent_; }
+
+private:
+    void clearCurrent();
+
+    std::uint64_t generation_ = 0;
+    std::uint64_t pendingFailure_ = 0;  // generation of an unreported failed open; 0 when none
+    bool hasCurrent_ = false;
+    std::int64_t currentEntry_ = 0;
+    QString currentPath_;
+    bool announced_ = false;
+    std::int64_t lastStarted_ = -1;
+};
+
+}  // namespace platterix

@@ -1,0 +1,256 @@
+#include "jukebox_screen/jukebox_window.h"
+#include "catalogue/jukebox_list.h"
+#include "collection_window/check_list_view.h"
+#include "collection_window/player_window.h"
+#include "jukebox_screen/elements.h"
+#include "jukebox_screen/song_list_view.h"
+#include "platform/media_player.h"
+#include "support/app_under_test.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QtTest>
+
+using namespace platterix;
+
+namespace {
+
+int rounded(float value) {
+    return static_cast<int>(std::lround(value));
+}
+
+QRect toRect(const LayoutRect& r) {
+    return QRect(rounded(r.left), rounded(r.top), rounded(r.width), rounded(r.height));
+}
+
+}  // namespace
+
+class JukeboxWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { t_.reset(); }
+    void cleanup() { t_.clear(); }
+
+    // Run on a screen per display band (see CMakeLists.txt).
+    void theLayoutFollowsTheBand() {
+        JukeboxWindow& screen = reloaded(3);
+        const QRect display = screen.screen()->geometry();
+        const QSizeF workArea = twips::WorkArea();
+        const DisplayBand& band = DisplayBandFor(workArea.width(), workArea.height());
+        const int expected = qEnvironmentVariableIntValue("PLATTERIX_EXPECT_BAND");
+        if (expected != 0) QCOMPARE(band.number, expected);
+        QCOMPARE(screen.band(), &band);
+
+        // The window covers the whole display, whatever the band's nominal size.
+        QCOMPARE(screen.geometry(), display);
+        QCOMPARE(screen.SavedScreenWidth, twips::FromPixels(display.width(), twips::PerPixel()));
+
+        const JukeboxLayout layout = LayOutJukeboxScreen(
+            {float(display.width()), float(display.height()), workArea, false, true});
+        QCOMPARE(screen.Image1[4]->geometry(), toRect(layout.Image1[4]));
+        QCOMPARE(screen.Label6[8]->geometry(), toRect(layout.Label6[8]));
+        QCOMPARE(screen.List1->geometry(), toRect(layout.List1));
+        QCOMPARE(screen.HScroll1->geometry(), toRect(layout[FixedBox::HScroll1]));
+        QCOMPARE(screen.Label2[32]->pos(),
+                 QPoint(rounded(layout.Label2[32].left), rounded(layout.Label2[32].top)));
+        QVERIFY(screen.Label2[32]->pos().y() < display.height());
+        // The simulator mode parks the media player element off the window.
+        QCOMPARE(screen.MediaPlayer1->x(), 100000);
+        QCOMPARE(screen.SavedMediaLeft, 100000.0f);
+
+        // Fonts and widths: the band's where it has them, the design values where it has not.
+        const BandStyle& style = band.style;
+        QCOMPARE(screen.Line5[0]->lineWidth(), style.line5Width.value_or(6));
+        QCOMPARE(screen.Shape1[0]->borderWidth(), style.shape1Width.value_or(6));
+        QCOMPARE(float(screen.Label1->font().pointSizeF()), style.label1FontSize.value_or(13.8f));
+        QCOMPARE(float(screen.Label2[1]->font().pointSizeF()), style.label2FontSize.value_or(7.8f));
+        QCOMPARE(float(screen.List1->font().pointSizeF()), style.list1FontSize.value_or(7.8f));
+        QCOMPARE(float(screen.Label6[0]->font().pointSizeF()), *style.label6FontSize);
+        // The collection-manager window takes the band's font sizes too.
+        PlayerWindow& player = t_.app->player();
+        QCOMPARE(float(player.List2->font().pointSizeF()), band.managerFonts.listsAndButtons);
+        QCOMPARE(float(player.Command5->font().pointSizeF()), band.managerFonts.listsAndButtons);
+        QCOMPARE(float(player.Label1->font().pointSizeF()), band.managerFonts.labels);
+    }
+
+    void theMiniPlayerModeShowsThePlayerInItsCorner() {
+        t_.drives->writeFile("c:\\Platterix.ini", "[Mode]\r\nOff\r\n");
+        JukeboxWindow& screen = reloaded(1);
+        const JukeboxLayout layout = LayOutJukeboxScreen({800, 600, twips::WorkArea(), true, true});
+        QCOMPARE(screen.MediaPlayer1->geometry(),
+                 QRect(rounded(layout.MediaPlayer1.left), rounded(*layout.MediaPlayer1.top),
+                       rounded(layout.MediaPlayer1.width), rounded(*layout.MediaPlayer1.height)));
+        QVERIFY(screen.MediaPlayer1->isVisible());
+        // Switching to the simulator mode lays the screen out again at once.
+        t_.app->player().juk->trigger();
+        QCOMPARE(screen.MediaPlayer1->x(), 100000);
+    }
+
+    void pagesShowNineAlbumsAndEmptySlotsPastTheLast() {
+        JukeboxWindow& screen = reloaded(12, {3, 10});  // albums 3 and 10 have a picture
+        QCOMPARE(screen.HScroll1->minimum(), 1);
+        QCOMPARE(screen.HScroll1->maximum(), 2);
+        QCOMPARE(screen.state.CurrentPage, 1);
+        QVERIFY(screen.Image1[2]->hasPicture());
+        QVERIFY(!screen.Label6[2]->isVisible());  // a picture of its own: no title
+        QVERIFY(screen.Label6[0]->isVisible());
+        QCOMPARE(screen.Label6[0]->text(), QString("album01"));
+
+        screen.HScroll1->setValue(2);  // the reload's own move from 0 to 1 was the swallowed one
+        QCOMPARE(screen.state.CurrentPage, 2);
+        QVERIFY(screen.Image1[0]->hasPicture() && !screen.Label6[0]->isVisible());  // album 10
+        QCOMPARE(screen.Label6[1]->text(), QString("album11"));
+        QVERIFY(screen.Label6[2]->isVisible());
+        for (int slot = 3; slot < 9; ++slot) {
+            QVERIFY(!screen.Image1[slot]->hasPicture());
+            QVERIFY(!screen.Label6[slot]->isVisible());
+        }
+    }
+
+    void theScrollGuard() {
+        JukeboxWindow& screen = reloaded(20);
+        // First reload after start-up: its own move from 0 to 1 was the swallowed change.
+        QVERIFY(!screen.state.ScrollGuardPending);
+        QCOMPARE(screen.HScroll1->value(), 1);
+
+        // A reload that leaves the bar at 1 changes nothing on it: the user's next press is
+        // swallowed and only the one after it turns the page.
+        QTest::mouseClick(t_.app->player().Command5, Qt::LeftButton);
+        QVERIFY(screen.state.ScrollGuardPending);
+        screen.HScroll1->setValue(2);
+        QCOMPARE(screen.state.CurrentPage, 1);
+        screen.HScroll1->setValue(3);
+        QCOMPARE(screen.state.CurrentPage, 3);
+
+        // Once the Minimize label has been clicked, every change is handled, a reload's too.
+        screen.state.ScrollGuardArmed = false;
+        QTest::mouseClick(t_.app->player().Command5, Qt::LeftButton);
+        QCOMPARE(screen.HScroll1->value(), 1);
+        QCOMPARE(screen.state.CurrentPage, 1);
+        screen.HScroll1->setValue(2);
+        QCOMPARE(screen.state.CurrentPage, 2);
+    }
+
+    void openingAnAlbumShowsItsSongs() {
+        JukeboxWindow& screen = reloaded(3);
+        QTest::mouseClick(screen.Image1[1], Qt::LeftButton);
+        QVERIFY(screen.List1->isVisible() && screen.Command2->isVisible());
+        QVERIFY(screen.Shape1[1]->isVisible() && !screen.Shape1[0]->isVisible());
+        QVERIFY(!screen.Label3->isVisible() && !screen.MediaPlayer1->isVisible());
+        QCOMPARE(screen.List1->count(), 2);
+        QCOMPARE(screen.List1->item(1)->text(), QString(" Song 2 of 2"));
+        QCOMPARE(screen.state.SelectedAlbum, 2);
+        QVERIFY(screen.Timer2.isActive());
+        QVERIFY(screen.state.UserActive);
+
+        // The title opens the same Album; a second click refills the list.
+        QTest::mouseClick(screen.Label6[2], Qt::LeftButton);
+        QCOMPARE(screen.state.SelectedAlbum, 3);
+        QCOMPARE(screen.List1->count(), 3);
+        QVERIFY(screen.Shape1[2]->isVisible() && !screen.Shape1[1]->isVisible());
+
+        // An empty slot: the pick is noted, nothing changes on the screen.
+        QTest::mouseClick(screen.Image1[5], Qt::LeftButton);
+        QCOMPARE(screen.state.SelectedSlot, 5);
+        QCOMPARE(screen.state.SelectedAlbum, 6);
+        QCOMPARE(screen.List1->count(), 3);
+        QVERIFY(screen.Shape1[2]->isVisible());
+
+        // Back returns to the queue.
+        QTest::mouseClick(screen.Command2, Qt::LeftButton);
+        QVERIFY(!screen.List1->isVisible() && screen.Label3->isVisible());
+        QVERIFY(!screen.Shape1[2]->isVisible());
+
+        // In the simulator mode a right-button click opens the Album like a left one.
+        QTest::mouseClick(screen.Image1[0], Qt::RightButton);
+        QVERIFY(screen.List1->isVisible());
+        QCOMPARE(screen.state.SelectedAlbum, 1);
+    }
+
+    void aRightClickInTheMiniPlayerModeQueuesTheWholeAlbum() {
+        t_.drives->writeFile("c:\\Platterix.ini", "[Mode]\r\nOff\r\n");
+        JukeboxWindow& screen = reloaded(12);
+        screen.HScroll1->setValue(2);                          // albums 10 to 12
+        QTest::mouseClick(screen.Image1[2], Qt::RightButton);  // album 12: twelve songs
+        QCOMPARE(screen.state.QueueLast, 11);
+        QVERIFY(!screen.List1->isVisible());  // the click after the press opened nothing
+        QCOMPARE(screen.state.AlbumClickState, QString("non"));
+        QVERIFY(screen.state.PlaybackStarted);
+        // A title line keeps the blank after its dash, and a queued title gets one more.
+        QCOMPARE(screen.queue.QueueTitles[0], QString("  Song 1 of 12"));
+        QCOMPARE(screen.queue.QueuePaths[11], QString("c:\\song12.mp3"));
+        QCOMPARE(screen.Label2[5]->toolTip(), QString("  Song 6 of 12"));
+        QVERIFY(screen.Label2[5]->isVisible());
+
+        QTest::mouseClick(screen.Image1[1], Qt::RightButton);  // album 11: 23 songs
+        screen.HScroll1->setValue(1);
+        QTest::mouseClick(screen.Image1[6], Qt::RightButton);  // album 7: 30 songs queued now
+        QCOMPARE(screen.state.QueueLast, 29);
+        screen.HScroll1->setValue(2);
+        QTest::mouseClick(screen.Image1[2], Qt::RightButton);  // three fit, nine are dropped
+        QCOMPARE(screen.state.QueueLast, 32);
+        QCOMPARE(screen.queue.QueueTitles[32], QString("  Song 3 of 12"));
+    }
+
+    void reloadPutsAPlayingScreenBack() {
+        JukeboxWindow& screen = reloaded(12);
+        screen.HScroll1->setValue(2);
+        QTest::mouseClick(screen.Image1[1], Qt::LeftButton);  // album 11
+        screen.List1->setCurrentRow(0);
+        QTest::mouseClick(screen.List1->viewport(), Qt::LeftButton, {},
+                          screen.List1->visualItemRect(screen.List1->item(3)).center());
+        QCOMPARE(screen.state.QueueLast, 0);
+        QVERIFY(screen.state.PlaybackStarted);
+        QCOMPARE(screen.queue.QueueTitles[0], QString("  Song 4 of 11"));
+        QVERIFY(!screen.List1->isVisible());  // ticking closes the list
+
+        QTest::mouseClick(t_.app->player().Command5, Qt::LeftButton);
+        QCOMPARE(screen.state.QueueLast, -1);
+        QVERIFY(!screen.state.PlaybackStarted);
+        QCOMPARE(screen.state.StreamStarted, QString("0"));
+        QCOMPARE(screen.state.CurrentPage, 1);
+        QCOMPARE(screen.state.MarqueeText,
+                 QString::fromUtf8("Platterix 1.5  \u00B7  Platterix 1.5  \u00B7  "));
+        QVERIFY(screen.Label1->text().isEmpty());
+        for (QLabel* label : screen.Label2) QVERIFY(label->isHidden() && label->text().isEmpty());
+        QVERIFY(screen.Timer1.isActive() && !screen.Timer5.isActive());
+        QCOMPARE(screen.Label6[0]->text(), QString("album01"));
+    }
+
+private:
+    // Writes `count` playlists (album k has k songs, at most 12, named albumNN) with pictures for
+    // the given album numbers, adds them all to the jukebox list and presses RELOAD.
+    JukeboxWindow& reloaded(int count, const QList<int>& withPicture = {}) {
+        QByteArray ini = "[Songs]\r\r\n";
+        for (int k = 1; k <= count; ++k) {
+            const QString name = QString("album%1").arg(k, 2, 10, QChar('0'));
+            QByteArray playlist = "#EXTM3U\r\n";
+            const int songs = std::min(k, 12);
+            for (int s = 1; s <= songs; ++s) {
+                playlist += QString("#EXTINF:1,Band - Song %1 of %2\r\nsong%1.mp3\r\n")
+                                .arg(s)
+                                .arg(songs)
+                                .toUtf8();
+            }
+            t_.drives->writeFile("c:\\m\\" + name + ".m3u", playlist);
+            if (withPicture.contains(k)) {
+                QImage picture(64, 64, QImage::Format_RGB32);
+                picture.fill(Qt::darkCyan);
+                picture.save(t_.drives->native("c:\\m\\" + name + ".jpg"));
+            }
+            ini += MakeEntry(name + ".m3u", "c:\\m\\").toUtf8() + "\r\r\n";
+        }
+        const QByteArray existing = t_.drives->readFile("c:\\Platterix.ini");
+        t_.drives->writeFile("c:\\Platterix.ini", ini + existing);
+        PlatterixApp& app = t_.start();
+        QTest::mouseClick(app.player().Command5, Qt::LeftButton);
+        return app.screen();
+    }
+
+    testing::AppUnderTest t_;
+};
+
+QTEST_MAIN(JukeboxWindowTest)
+#include "jukebox_window_test.moc"

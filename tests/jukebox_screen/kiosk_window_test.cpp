@@ -1,0 +1,161 @@
+#include "catalogue/jukebox_list.h"
+#include "collection_window/player_window.h"
+#include "jukebox_screen/elements.h"
+#include "jukebox_screen/jukebox_window.h"
+#include "password/stored_password.h"
+#include "startup/taskbar_proxy.h"
+#include "support/app_under_test.h"
+#include "support/modal.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace platterix;
+using testing::AnswerNextModal;
+
+namespace {
+
+// Answers the password prompt: types `entry`, then OK or the close box.
+void answerPrompt(const QString& entry, bool closeBox, bool* answered = nullptr) {
+    AnswerNextModal(
+        [entry, closeBox](QWidget* prompt) {
+            QCOMPARE(prompt->objectName(), QString("pedida"));
+            auto* field = prompt->findChild<QLineEdit*>("Text1(0)");
+            QVERIFY(field);
+            QTest::keyClicks(field, entry);
+            if (closeBox) {
+                prompt->close();
+            } else {
+                QTest::mouseClick(prompt->findChild<QPushButton*>("Command3"), Qt::LeftButton);
+            }
+        },
+        answered);
+}
+
+}  // namespace
+
+class KioskWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { t_.reset(); }
+    void cleanup() { t_.clear(); }
+
+    void minimizeWithoutAPasswordHidesAtOnce() {
+        JukeboxWindow& screen = locked("", /*enabled=*/false);
+        QCOMPARE(t_.windows->calls.count("suppress 800x600"), 1);
+        bool asked = false;
+        answerPrompt("", false, &asked);
+        QTest::mouseClick(screen.Label4, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(!asked);
+        QVERIFY(!screen.isVisible());
+        QCOMPARE(screen.twipsRect().left, 1000000.0);
+        QVERIFY(!screen.state.ScrollGuardArmed);
+        QCOMPARE(t_.windows->calls.count("allow"), 1);
+        QTRY_COMPARE(QApplication::activeWindow(), &t_.app->player());
+
+        // The task-bar proxy brings it back at the top-left corner, not locked until the next
+        // activation.
+        t_.app->proxy().Form_Activate();
+        QVERIFY(screen.isVisible());
+        QCOMPARE(screen.twipsRect().left, 0.0);
+        QVERIFY(!screen.lock().LockEngaged());
+    }
+
+    void aWrongPasswordKeepsTheScreenAndTheRightOnePutsItAway() {
+        JukeboxWindow& screen = locked(stored_password::Make("2468"));
+        bool asked = false;
+        answerPrompt("1357", false, &asked);
+        QTest::mouseClick(screen.Label4, Qt::LeftButton);
+        QVERIFY(asked);
+        QVERIFY(screen.isVisible());
+        QCOMPARE(screen.twipsRect().left, 0.0);
+        activate(screen);  // locked again at its next activation
+        QVERIFY(screen.lock().LockEngaged() && screen.lock().SwitchingBlocked());
+
+        answerPrompt("2468", true);  // the close box with the right entry
+        QTest::mouseClick(screen.Label4, Qt::LeftButton);
+        QVERIFY(!screen.isVisible());
+        balanced();
+    }
+
+    void anEmptyPasswordTakesAnEmptyEntry() {
+        JukeboxWindow& screen = locked("", /*enabled=*/true);
+        bool asked = false;
+        answerPrompt("", false, &asked);
+        QTest::mouseClick(screen.Label4, Qt::LeftButton);
+        QVERIFY(asked);
+        QVERIFY(!screen.isVisible());
+        balanced();
+    }
+
+    void theMiniPlayerModeNeverLocksNorAsks() {
+        t_.drives->writeFile("c:\\Platterix.ini", "[Mode]\r\nOff\r\n");
+        JukeboxWindow& screen = locked(stored_password::Make("1"));
+        QVERIFY(!screen.lock().LockEngaged());
+        QCOMPARE(t_.windows->calls.count("suppress 800x600"), 0);
+        bool asked = false;
+        answerPrompt("", false, &asked);
+        QTest::mouseClick(screen.Label4, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(!asked);
+        QVERIFY(!screen.isVisible());
+    }
+
+    void thePressedLookLastsWhileTheButtonIsDown() {
+        JukeboxWindow& screen = locked("");
+        QTest::mousePress(screen.Label4, Qt::LeftButton);
+        QVERIFY(screen.isVisible());
+        QTest::mouseRelease(screen.Label4, Qt::LeftButton, {},
+                            QPoint(-50, -50));  // let go elsewhere
+        QVERIFY(screen.isVisible());            // no click: nothing happens
+    }
+
+    void closingTheProgramWhileLockedReleasesTheGrab() {
+        locked("");
+        QTimer::singleShot(0, [this] { t_.app->player().sal->trigger(); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        balanced();
+        QCOMPARE(t_.windows->calls.last(), QString("allow"));
+    }
+
+private:
+    // A reloaded screen, activated as the operator would find it: locked in the simulator mode.
+    JukeboxWindow& locked(const QString& storedPassword, bool enabled = true) {
+        QByteArray ini = t_.drives->readFile("c:\\Platterix.ini");
+        ini += "[Songs]\r\r\n" + MakeEntry("a.m3u", "c:\\m\\").toUtf8() + "\r\r\n";
+        if (enabled) ini += "[Password]\r\n" + storedPassword.toUtf8() + "\r\nOn\r\n";
+        t_.drives->writeFile("c:\\m\\a.m3u", "#EXTM3U\r\n#EXTINF:1,A - B\r\nb.mp3\r\n");
+        t_.drives->writeFile("c:\\Platterix.ini", ini);
+        PlatterixApp& app = t_.start();
+        QTest::mouseClick(app.player().Command5, Qt::LeftButton);
+        JukeboxWindow& screen = app.screen();
+        activate(screen);
+        return screen;
+    }
+
+    // The screen loses the focus and gets it back.
+    static void activate(JukeboxWindow& screen) {
+        QEvent away(QEvent::WindowDeactivate);
+        QCoreApplication::sendEvent(&screen, &away);
+        QEvent back(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&screen, &back);
+    }
+
+    void balanced() {
+        const QStringList& calls = t_.windows->calls;
+        int held = 0;
+        for (const QString& call : calls) {
+            if (call.startsWith("suppress")) held = 1;
+            if (call == "allow") held = 0;
+        }
+        QCOMPARE(held, 0);
+    }
+
+    testing::AppUnderTest t_;
+};
+
+QTEST_MAIN(KioskWindowTest)
+#include "kiosk_window_test.moc"
