@@ -42,12 +42,16 @@ for i in "${!names[@]}"; do
 done
 printf '%s' "$ini" > "$work/c/Platterix.ini"
 
-display=:$((90 + RANDOM % 50))
 for size in "${sizes[@]}"; do
-  Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb picks a free display itself and tells its number.
+  exec {display_fd}<> <(:)
+  Xvfb -displayfd "$display_fd" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
   xserver=$!
-  for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-  export DISPLAY=$display
+  number=""
+  read -r -t 10 -u "$display_fd" number || { echo "render-screens: Xvfb did not start" >&2; exit 1; }
+  exec {display_fd}<&-
+  export DISPLAY=":$number"
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   PLATTERIX_DRIVES="c=$work/c" PLATTERIX_AUDIO=null "$program" >/dev/null 2>&1 &
   app=$!
   player=$(timeout 30 xdotool search --sync --onlyvisible --name '^Platterix 1\.5$' | head -1) || true
