@@ -10,6 +10,7 @@
 #include "playback.h"
 #include "screen_state.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -166,8 +167,10 @@ private:
     const Catalogue& catalogue_;
     ClockSeededRandom random_;
     KioskLock lock_;
-    // The activation that the proxy's bringing forward causes, already decided off-screen.
+    // The activation that the proxy's bringing forward causes, already decided off-screen;
+    // the window system reports it at once or not at all.
     bool comingForward_ = false;
+    QElapsedTimer cameForward_;
 
     TwipsRect rect_;
     const DisplayBand* band_ = nullptr;

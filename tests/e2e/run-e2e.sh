@@ -231,6 +231,17 @@ run_at() {
   sleep 0.5
   shot
 
+  step "the locked screen keeps the keyboard"
+  # Brought back, the screen locks at its next activation: a click on it.
+  click $(sp 840 600)
+  sleep 0.5
+  [ "$(xdotool getwindowfocus getwindowname)" = "800x600" ] || fail "a click did not activate the jukebox screen"
+  xdotool key alt+Tab
+  sleep 0.7
+  [ "$(xdotool getwindowfocus getwindowname)" = "800x600" ] ||
+    fail "Alt+Tab left the locked screen for '$(xdotool getwindowfocus getwindowname)'"
+  shot
+
   step "a wrong password keeps the screen"
   click $(sp 974 25)
   wait_until 5 xdotool search --onlyvisible --name '^Password$' || fail "Minimize did not ask for the password"
