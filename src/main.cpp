@@ -12,6 +12,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Platterix"));
     QApplication::setApplicationVersion(QStringLiteral("1.5"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("platterix"));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(platterix::artwork::AppIcon(64))));
     // Closing the collection-manager window ends the program, whatever else is open.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -76,8 +76,16 @@ QString HelpFilePathIn(const QString& folder) {
     return QDir::toNativeSeparators(QDir(folder).filePath(QLatin1String(kHelpFileName)));
 }
 
+QString HelpFilePathFor(const QString& programFolder) {
+    const QString nextToProgram = HelpFilePathIn(programFolder);
+    if (QFileInfo::exists(nextToProgram)) return nextToProgram;
+    // The build system gives the data folder relative to the program folder of an installation.
+    return HelpFilePathIn(QDir::cleanPath(
+        QDir(programFolder).filePath(QStringLiteral(PLATTERIX_INSTALLED_HELP_DIR))));
+}
+
 QString HelpFilePath() {
-    return HelpFilePathIn(QCoreApplication::applicationDirPath());
+    return HelpFilePathFor(QCoreApplication::applicationDirPath());
 }
 
 HelpFileProblem CheckHelpFile(const QString& path, QString* detail) {
@@ -189,8 +197,8 @@ void HelpViewer::showProblem(HelpFileProblem problem, const QString& detail) {
                        "<p>Platterix looked for its operator's manual here:</p>"
                        "<p><b>%1</b></p>"
                        "<p>%2</p>"
-                       "<p>The manual is the file %3 in the program's folder. Put it back there, "
-                       "then choose Help, Contents again.</p>")
+                       "<p>The manual is the file %3 at that place. Put it back there (or "
+                       "reinstall Platterix), then choose Help, Contents again.</p>")
             .arg(QDir::toNativeSeparators(helpFile_).toHtmlEscaped(),
                  problemText(problem, detail).toHtmlEscaped(), QLatin1String(kHelpFileName)));
     back_->setEnabled(false);

@@ -22,7 +22,11 @@ inline constexpr const char kHelpFileName[] = "Platterix.HLP";
 // The help file in `folder`, in native form, with no doubled separator when the folder is
 // a root.
 QString HelpFilePathIn(const QString& folder);
-// The help file next to the program: its folder and "Platterix.HLP".
+// Where the program finds its manual, given the program's folder: the file next to the program
+// when there is one (a build tree), otherwise the one an installation puts in its data folder
+// beside the program's (../share/platterix for a program in bin/). Cleaned, in native form.
+QString HelpFilePathFor(const QString& programFolder);
+// The help file of this program: HelpFilePathFor() of its folder.
 QString HelpFilePath();
 
 // Why a help file cannot be shown, or Readable. Checked afresh on every opening.

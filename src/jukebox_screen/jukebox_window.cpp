@@ -38,8 +38,6 @@ constexpr std::uint32_t kBackButton = 0x00C0C0C0;
 constexpr std::uint32_t kHighlight = 0x80000014;  // system 3-D highlight
 constexpr std::uint32_t kShadow = 0x80000010;     // system button shadow
 constexpr int kDesignLineWidth = 6;
-// How long after the proxy brings the screen forward its activation is still the proxy's.
-constexpr qint64 kComingForwardMs = 1000;
 
 const QString kLogo = QStringLiteral("P    l    a    t    t    e    r    i    x");
 
@@ -406,7 +404,6 @@ void JukeboxWindow::comeForward() {
     // the lock engages at the next one.
     apply(lock_.onActivation(simulatorMode(), isOnScreen()));
     comingForward_ = true;
-    cameForward_.start();
     Form_Resize();
     context_.windowManager.makeTopmost(*this);
     activateWindow();
@@ -584,10 +581,7 @@ bool JukeboxWindow::event(QEvent* event) {
         case QEvent::WindowActivate:
             // The proxy decided this activation while the screen was still away; a hidden or
             // closed screen is never locked.
-            if (comingForward_ && cameForward_.elapsed() < kComingForwardMs) {
-                comingForward_ = false;
-            } else if (isVisible()) {
-                comingForward_ = false;
+            if (!comingForward_ && isVisible()) {
                 apply(lock_.onActivation(simulatorMode(), isOnScreen()));
             }
             break;

@@ -10,7 +10,6 @@
 #include "playback.h"
 #include "screen_state.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -167,10 +166,9 @@ private:
     const Catalogue& catalogue_;
     ClockSeededRandom random_;
     KioskLock lock_;
-    // The activation that the proxy's bringing forward causes, already decided off-screen;
-    // the window system reports it at once or not at all.
+    // Brought forward by the proxy: its activation was decided while the screen was away, so
+    // the screen stays unlocked until it has been deactivated and activated again.
     bool comingForward_ = false;
-    QElapsedTimer cameForward_;
 
     TwipsRect rect_;
     const DisplayBand* band_ = nullptr;

@@ -232,14 +232,21 @@ run_at() {
   shot
 
   step "the locked screen keeps the keyboard"
-  # Brought back, the screen locks at its next activation: a click on it.
+  # Brought back through the task bar, the screen locks once it has been left and activated
+  # again (the window manager may already have done that while it came forward).
+  focused() { xdotool getwindowfocus getwindowname; }
   click $(sp 840 600)
   sleep 0.5
-  [ "$(xdotool getwindowfocus getwindowname)" = "800x600" ] || fail "a click did not activate the jukebox screen"
   xdotool key alt+Tab
   sleep 0.7
-  [ "$(xdotool getwindowfocus getwindowname)" = "800x600" ] ||
-    fail "Alt+Tab left the locked screen for '$(xdotool getwindowfocus getwindowname)'"
+  if [ "$(focused)" != "800x600" ]; then
+    click $(sp 840 600)
+    sleep 0.5
+    [ "$(focused)" = "800x600" ] || fail "a click did not activate the jukebox screen"
+    xdotool key alt+Tab
+    sleep 0.7
+  fi
+  [ "$(focused)" = "800x600" ] || fail "Alt+Tab left the locked screen for '$(focused)'"
   shot
 
   step "a wrong password keeps the screen"

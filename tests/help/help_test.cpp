@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -91,6 +92,36 @@ private slots:
     }
     void helpFilePathIsNextToTheProgram() {
         QCOMPARE(HelpFilePath(), QCoreApplication::applicationDirPath() + "/Platterix.HLP");
+    }
+    void installedProgramFindsItsManualInTheDataFolder() {
+        QTemporaryDir prefix;
+        QVERIFY(prefix.isValid());
+        const QDir root(prefix.path());
+        QVERIFY(root.mkpath("usr/bin"));
+        QVERIFY(root.mkpath("usr/share/platterix"));
+        const QString bin = root.filePath("usr/bin");
+        const QString installed = root.filePath("usr/share/platterix/Platterix.HLP");
+        const QString nextToProgram = root.filePath("usr/bin/Platterix.HLP");
+
+        // Before anything is installed the program names the place the manual belongs.
+        QCOMPARE(HelpFilePathFor(bin), installed);
+        QCOMPARE(HelpFilePathFor(bin + "/"), installed);
+
+        QFile manual(installed);
+        QVERIFY(manual.open(QIODevice::WriteOnly));
+        QVERIFY(manual.write(fixtureManual()) > 0);
+        manual.close();
+        QCOMPARE(HelpFilePathFor(bin), installed);
+        HelpViewer viewer;
+        viewer.openContents(HelpFilePathFor(bin));
+        QVERIFY(viewer.isShowingManual());
+        QCOMPARE(viewer.windowTitle(), QString("Fixture Manual"));
+
+        // A manual next to the program, as in a build tree, comes first.
+        QVERIFY(QFile::copy(installed, nextToProgram));
+        QCOMPARE(HelpFilePathFor(bin), nextToProgram);
+        QVERIFY(QFile::remove(nextToProgram));
+        QCOMPARE(HelpFilePathFor(bin), installed);
     }
 
     void opensAtContentsAndFollowsLinks() {
