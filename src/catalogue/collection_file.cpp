@@ -32,7 +32,8 @@ bool WriteCollection(const QString& path, const SavedList& saved, const FileSyst
 
 bool DropMissingCollectionEntries(JukeboxList& list, const FileSystem& fs) {
     // One walk gives the same list as restarting after every removal: entries before the
-    // removed one have already been found present.
+    // removed one have already been found present. Each folder is listed once for the walk.
+    const FileSystem::ListingCacheScope listings(fs);
     bool stopped = false;
     list.retain([&](const QString& entry) {
         if (stopped) return true;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 
 namespace platterix {
 
@@ -62,6 +63,14 @@ int statNative(const QString& native, struct stat& st) {
 
 bool isMissingError(int error) {
     return error == ENOENT || error == ENOTDIR;
+}
+
+// True when the system would refuse the name (ENAMETOOLONG): the whole path is longer than
+// PATH_MAX or one of its components longer than NAME_MAX, in encoded bytes.
+bool isTooLongForTheSystem(const QString& native, const QStringList& components) {
+    if (QFile::encodeName(native).size() >= PATH_MAX) return true;
+    return std::any_of(components.begin(), components.end(),
+                       [](const QString& c) { return QFile::encodeName(c).size() > NAME_MAX; });
 }
 
 // The file type of a readdir entry as a stat mode; 0 when readdir cannot tell (links too).
@@ -187,64 +196,90 @@ std::optional<QString> FileSystem::matchInFolder(const Listing& names, const QSt
     return *it;
 }
 
-FileSystem::Lookup FileSystem::resolveInListings(const QString& root, const QStringList& components,
-                                                 qsizetype count) const {
+FileSystem::Lookup FileSystem::resolveStep(const Lookup& parent, const QString& wanted,
+                                           bool inRoot) const {
     Lookup result;
-    if (count == 0) {
-        struct stat st {};
-        result.native = root;
-        if (statNative(root, st) == 0) {
-            result.probe = Probe::Found;
-            result.mode = st.st_mode;
-        }
-        return result;
-    }
-    const QString key = joinNative(root, components.first(count));
-    const bool isFolderPart = count < components.size();
-    if (isFolderPart) {
-        auto known = cache_->folders.constFind(key);
-        if (known != cache_->folders.constEnd()) return *known;
-    }
-
-    const Lookup parent = resolveInListings(root, components, count - 1);
-    const QString& wanted = components.at(count - 1);
     if (parent.probe != Probe::Found) {
         result.probe = parent.probe;
         result.native = joinNative(parent.native, {wanted});
+        return result;
+    }
+    const std::shared_ptr<const Listing> names = listing(parent.native);
+    const std::optional<QString> stored = matchInFolder(*names, wanted);
+    result.native = joinNative(parent.native, {stored.value_or(wanted)});
+    if (stored) {
+        result.probe = Probe::Found;
+        result.storedName = *stored;
+        result.mode = modeOfType(names->types.value(*stored));
+        if (result.mode == 0) {  // a link, or a type readdir does not tell
+            struct stat st {};
+            const int error = statNative(result.native, st);
+            result.mode = st.st_mode;
+            if (error != 0) result.probe = isMissingError(error) ? Probe::Missing : Probe::Failed;
+        }
     } else {
-        const std::shared_ptr<const Listing> names = listing(parent.native);
-        const std::optional<QString> stored = matchInFolder(*names, wanted);
-        result.native = joinNative(parent.native, {stored.value_or(wanted)});
-        if (stored) {
-            result.probe = Probe::Found;
-            result.storedName = *stored;
-            result.mode = modeOfType(names->types.value(*stored));
-            if (result.mode == 0) {  // a link, or a type readdir does not tell
-                struct stat st {};
-                const int error = statNative(result.native, st);
-                result.mode = st.st_mode;
-                if (error != 0)
-                    result.probe = isMissingError(error) ? Probe::Missing : Probe::Failed;
-            }
-        } else {
-            // A drive whose root cannot be listed is not ready; no permission fails too.
-            const bool failed = names->error != 0 && (count == 1 || !isMissingError(names->error));
-            result.probe = failed ? Probe::Failed : Probe::Missing;
+        // A drive whose root cannot be listed is not ready; no permission fails too.
+        const bool failed = names->error != 0 && (inRoot || !isMissingError(names->error));
+        result.probe = failed ? Probe::Failed : Probe::Missing;
+    }
+    return result;
+}
+
+FileSystem::Lookup FileSystem::resolveInListings(const QString& root,
+                                                 const QStringList& components) const {
+    // The native path through each component as written: the keys of the kept folders.
+    const qsizetype n = components.size();
+    QStringList keys;
+    keys.reserve(n);
+    QString key = root;
+    for (const QString& c : components) keys.append(key = joinNative(key, {c}));
+
+    // Start below the deepest folder already known, else at the drive's root.
+    Lookup parent;
+    qsizetype next = 0;
+    for (qsizetype level = n - 1; level >= 1 && next == 0; --level) {
+        const auto known = cache_->folders.constFind(keys.at(level - 1));
+        if (known == cache_->folders.constEnd()) continue;
+        parent = *known;
+        next = level;
+    }
+    if (next == 0) {
+        struct stat st {};
+        parent.native = root;
+        if (statNative(root, st) == 0) {
+            parent.probe = Probe::Found;
+            parent.mode = st.st_mode;
         }
     }
-    if (isFolderPart) cache_->folders.insert(key, result);
-    return result;
+
+    // One component at a time; once one is not found, none below it is, so the walk ends
+    // there. The work and the folders kept stay in proportion to the path's length.
+    for (qsizetype i = next; i < n; ++i) {
+        Lookup found = resolveStep(parent, components.at(i), i == 0);
+        if (i + 1 < n) cache_->folders.insert(keys.at(i), found);
+        if (found.probe != Probe::Found && i + 1 < n) {
+            Lookup below;
+            below.probe = found.probe;
+            below.native = joinNative(found.native, components.mid(i + 1));
+            return below;
+        }
+        parent = std::move(found);
+    }
+    return parent;
 }
 
 FileSystem::Lookup FileSystem::resolve(const Parsed& parsed) const {
     Lookup result;
     const std::optional<QString> root = map_.rootOf(parsed.drive);
     if (!root) return result;
-    if (cache_) return resolveInListings(*root, parsed.components, parsed.components.size());
+    // A path longer than the system takes cannot be probed, as stat() would say; it is
+    // turned down before any work, so that a huge line costs no more than a short one.
+    result.native = joinNative(*root, parsed.components);
+    if (isTooLongForTheSystem(result.native, parsed.components)) return result;
+    if (cache_) return resolveInListings(*root, parsed.components);
 
     // Fast path: every component as written.
     struct stat st {};
-    result.native = joinNative(*root, parsed.components);
     int error = statNative(result.native, st);
     if (error == 0) {
         result.probe = Probe::Found;

@@ -112,10 +112,12 @@ private:
     Lookup resolve(const Parsed& parsed) const;
     // The name as stored: the exact name, else the first match without regard to case.
     static std::optional<QString> matchInFolder(const Listing& names, const QString& name);
-    // Resolves the first `count` components through the kept listings (no stat for names
-    // whose type the listing tells).
-    Lookup resolveInListings(const QString& root, const QStringList& components,
-                             qsizetype count) const;
+    // Resolves the components through the kept listings (no stat for names whose type the
+    // listing tells), starting below the deepest folder already known.
+    Lookup resolveInListings(const QString& root, const QStringList& components) const;
+    // One component below a folder found (or not) before; `inRoot` when that folder is the
+    // drive's root.
+    Lookup resolveStep(const Lookup& parent, const QString& wanted, bool inRoot) const;
     std::shared_ptr<const Listing> listing(const QString& nativeFolder) const;
 
     DriveMap map_;

@@ -6,6 +6,8 @@
 #include "platform/line_reader.h"
 #include "platform/record_writer.h"
 
+#include <optional>
+
 namespace platterix {
 
 namespace {
@@ -20,14 +22,13 @@ QString nextLine(LineReader& reader) {
     return line;
 }
 
-void readPasswordSection(LineReader& reader, SettingsState& state) {
-    const QString stored = nextLine(reader);
-    state.storedPassword =
-        stored_password::IsPlainForm(stored) ? stored_password::Make(stored) : stored;
-    const QString switchValue = nextLine(reader);
+// Takes the password line as it stands and the switch; the stored form of a password in
+// plain form is made once, after the whole file is read (see ReadSettings).
+void readPasswordSection(LineReader& reader, SettingsState& state, QString& switchValue) {
+    state.storedPassword = nextLine(reader);
+    switchValue = nextLine(reader);
     if (switchValue == u"On") state.passwordEnabled = true;
     if (switchValue == u"Off") state.passwordEnabled = false;
-    state.PasswordBlock = MakePasswordBlock(state.storedPassword, switchValue);
 }
 
 void readModeSection(LineReader& reader, SettingsState& state) {
@@ -64,16 +65,26 @@ void ReadSettings(const FileSystem& fs, SettingsState& state) {
         if (const std::unique_ptr<QFile> file = fs.openForReading(kSettingsPath.toString())) {
             LineReader reader(*file);
             QStringList entries;
+            std::optional<QString> passwordSwitch;  // set once a password section is read
             QString line;
             while (reader.readLine(line)) {
                 if (line.isEmpty() || line == u"[Songs]") continue;
                 if (line == u"[Password]") {
-                    readPasswordSection(reader, state);
+                    readPasswordSection(reader, state, passwordSwitch.emplace());
                 } else if (line == u"[Mode]") {
                     readModeSection(reader, state);
                 } else {
                     entries.append(line);
                 }
+            }
+            // Only the last password section counts. Its stored form is made here, once: a
+            // stored form costs a deliberately slow digest, and a file of many sections with
+            // passwords in plain form would otherwise hold the start-up for minutes.
+            if (passwordSwitch) {
+                if (stored_password::IsPlainForm(state.storedPassword)) {
+                    state.storedPassword = stored_password::Make(state.storedPassword);
+                }
+                state.PasswordBlock = MakePasswordBlock(state.storedPassword, *passwordSwitch);
             }
             state.jukeboxList.addAll(entries);
             SnapshotJukeboxList(state.jukeboxList, state.savedList);
@@ -94,7 +105,10 @@ bool WriteSettings(const FileSystem& fs, SettingsState& state) {
 
 void DropMissingPlaylists(const FileSystem& fs, JukeboxList& list) {
     // One walk gives the same list as restarting after every removal: entries before the
-    // removed one have already been found present.
+    // removed one have already been found present. Each folder is listed once for the walk,
+    // not once per entry, so a long list (or a foreign file of a million lines) is checked
+    // in seconds.
+    const FileSystem::ListingCacheScope listings(fs);
     list.retain([&](const QString& entry) { return CheckEntry(entry, fs) == EntryCheck::Present; });
 }
 
