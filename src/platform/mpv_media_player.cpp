@@ -59,6 +59,9 @@ MpvMediaPlayer::MpvMediaPlayer(const FileSystem& fs, QWidget* parent)
 }
 
 MpvMediaPlayer::~MpvMediaPlayer() {
+    // The children are deleted after this destructor, and a focused one passes the focus on
+    // as it goes: the application must not call back into what is no longer a player.
+    disconnect(qApp, &QApplication::focusChanged, this, &MpvMediaPlayer::onFocusChanged);
     stopBackend();  // drains already posted die with the object
 }
 

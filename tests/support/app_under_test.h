@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modal.h"
 #include "recording_window_manager.h"
 #include "startup/platterix_app.h"
 #include "startup/splash_window.h"
@@ -15,12 +16,14 @@ namespace platterix::testing {
 class AppUnderTest {
 public:
     void reset() {
+        CancelModalAnswers();
         app.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         drives = std::make_unique<TempDrives>();
         windows = std::make_unique<RecordingWindowManager>();
     }
     void clear() {
+        CancelModalAnswers();
         app.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         drives.reset();
