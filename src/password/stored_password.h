@@ -13,8 +13,14 @@ namespace stored_password {
 
 inline constexpr int kSaltBytes = 16;
 inline constexpr int kDigestBytes = 32;
-// About 0.1 s per check on the 2-core machines the jukebox is tested on.
+// About 0.1 s per check on the 2-core machines the jukebox is tested on. Fuzzing builds (and
+// only they: the macro is libFuzzer's convention) take one round, so that a fuzzer spends its
+// time on the readers and not on the digest.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+inline constexpr int kIterations = 1;
+#else
 inline constexpr int kIterations = 400000;
+#endif
 
 // Makes the stored form of a password, with a fresh salt for every call.
 QString Make(const QString& password);
