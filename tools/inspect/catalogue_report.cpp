@@ -1,4 +1,4 @@
-#include "inspect_command.h"
+#include "catalogue_report.h"
 
 #include "catalogue/jukebox_list.h"
 #include "catalogue/model.h"
