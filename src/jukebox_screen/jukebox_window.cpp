@@ -262,6 +262,11 @@ void JukeboxWindow::buildElements() {
 
 void JukeboxWindow::Form_Load() {
     state = ScreenState();
+    clearScreen();
+    pages_.FillAlbumPage(1);
+}
+
+void JukeboxWindow::clearScreen() {
     for (QLabel* title : Label6) title->hide();
     for (QLabel* label : Label2) {
         setTextColour(label, QColor(0, 255, 0));
@@ -273,11 +278,8 @@ void JukeboxWindow::Form_Load() {
     Command2->hide();
     List1->hide();
     Label1->clear();
-    Timer2.stop();
-    Timer4.stop();
-    Timer5.stop();
-    restart(Timer1);
-    pages_.FillAlbumPage(1);
+    stopTimers();
+    Timer1.start();
 }
 
 void JukeboxWindow::restart(QTimer& timer) {
@@ -424,21 +426,7 @@ void JukeboxWindow::resetForReload() {
     ResetPlaybackForReload(now);
     Label3->show();
     Shape2[0]->show();
-    for (QLabel* title : Label6) title->hide();
-    for (LineElement* segment : Line5) segment->hide();
-    Command2->hide();
-    Timer4.stop();
-    Timer5.stop();
-    List1->hide();
-    Label1->clear();
-    Timer2.stop();
-    restart(Timer1);
-    for (FrameElement* frame : Shape1) frame->hide();
-    for (QLabel* label : Label2) {
-        setTextColour(label, QColor(0, 255, 0));
-        label->clear();
-        label->hide();
-    }
+    clearScreen();
 }
 
 void JukeboxWindow::setPageRange(int pageCount) {

@@ -154,6 +154,9 @@ protected:
 
 private:
     void buildElements();
+    // Hides the titles, frames, segments, song list and queue labels, clears the now-playing
+    // caption and leaves only the marquee timer running, started afresh.
+    void clearScreen();
     void Form_Load();
     void applyPlace();
     void applyLayout(const JukeboxLayout& layout);
