@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 
 #include <cmath>
 
@@ -57,6 +58,8 @@ PlayerWindow::PlayerWindow(PlatterixApp& app)
     browser_.load();
     showBrowser();
     showModeMarks();
+    showNotices();
+    connect(&context_.notices, &OperatorNotices::changed, this, &PlayerWindow::showNotices);
 }
 
 PlayerWindow::~PlayerWindow() = default;
@@ -104,6 +107,14 @@ void PlayerWindow::buildControls() {
     ProgressBar1->setValue(1);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setOrientation(Qt::Vertical);
+
+    NoticeLine = new QLabel(this);
+    NoticeLine->setObjectName(QStringLiteral("NoticeLine"));
+    NoticeLine->setTextFormat(Qt::PlainText);
+    NoticeLine->setWordWrap(true);
+    NoticeLine->setStyleSheet(QStringLiteral("QLabel { color: #8b0000; font-weight: bold; }"));
+    statusBar()->addWidget(NoticeLine, 1);
+    statusBar()->setSizeGripEnabled(false);
 
     FocusSink = new QPushButton(QStringLiteral("Command1"), area);
     FocusSink->move(twips::ToPixels(kFocusSinkLeft, twips::PerPixel()), 0);
@@ -232,8 +243,9 @@ void PlayerWindow::Form_Resize() {
     // Controls are placed in the area below the menu bar.
     const double perPixel = twips::PerPixel(screen());
     const float innerWidth = static_cast<float>(rect_.width / perPixel);
-    const float innerHeight =
-        static_cast<float>(rect_.height / perPixel - menuBar()->sizeHint().height());
+    const int noticeHeight = !statusBar()->isHidden() ? statusBar()->sizeHint().height() : 0;
+    const float innerHeight = static_cast<float>(rect_.height / perPixel -
+                                                 menuBar()->sizeHint().height() - noticeHeight);
     const PlayerControlLayout layout = LayOutPlayerControls(windowClass, innerWidth, innerHeight);
     for (int i = 0; i < kPlayerControlCount; ++i) {
         const auto which = static_cast<PlayerControl>(i);
@@ -278,6 +290,13 @@ void PlayerWindow::showModeMarks() {
     juk->setChecked(context_.settings.mode == JukeboxMode::Simulator);
     pl->setChecked(context_.settings.mode == JukeboxMode::MiniPlayer);
     pa->setChecked(context_.settings.passwordEnabled);
+}
+
+void PlayerWindow::showNotices() {
+    const QStringList lines = context_.notices.lines();
+    NoticeLine->setText(lines.join(u'\n'));
+    statusBar()->setVisible(!lines.isEmpty());
+    if (isVisible()) Form_Resize();  // the controls make room for the notices, or take it back
 }
 
 void PlayerWindow::focusSink() {

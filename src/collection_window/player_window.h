@@ -76,6 +76,9 @@ public:
     CheckListView* List2 = nullptr;
     QLabel* Label1 = nullptr;
     QPushButton* FocusSink = nullptr;
+    // The operator's notices (lock, sound, password, drives, writes), below the controls;
+    // hidden while there are none.
+    QLabel* NoticeLine = nullptr;
     QAction* abrir = nullptr;
     QAction* guarda = nullptr;
     QAction* sal = nullptr;
@@ -103,6 +106,7 @@ private:
     // Shows the browser's state: lists, folder, drive and the buttons' enabled state.
     void showBrowser();
     void showModeMarks();
+    void showNotices();
     void switchMode(JukeboxMode mode);
     void Form_Activate();
 

@@ -2,22 +2,27 @@
 
 #include "catalogue/model.h"
 #include "platform/file_system.h"
+#include "platform/operator_notices.h"
 #include "platform/window_manager.h"
+#include "settings/program_config.h"
 #include "settings/settings_file.h"
 #include "startup_markers.h"
 
 namespace platterix {
 
 // What the windows share for the whole run: the drives, the settings (jukebox list,
-// password, mode), the Catalogue tables at their full size, and the start-up markers.
+// password, mode), the Catalogue tables at their full size, the start-up markers and the
+// operator's notices.
 struct JukeboxContext {
     explicit JukeboxContext(WindowManager& manager)
         : fs(DriveMap::fromEnvironment()), windowManager(manager) {}
 
     FileSystem fs;
     SettingsState settings;
+    ProgramConfig config;  // the program's own choices, beside the settings file
     Catalogue catalogue;
     StartupMarkers markers;
+    OperatorNotices notices;
     WindowManager& windowManager;
 };
 

@@ -251,6 +251,24 @@ private slots:
         QCOMPARE(player.pos(), chosen);
     }
 
+    // Trouble out of the visitors' sight shows below the controls, as plain text, while it
+    // lasts; the controls make room for it and take it back.
+    void noticesShowWhileTheyLast() {
+        PlayerWindow& player = started();
+        QVERIFY(player.NoticeLine->isHidden() || !player.NoticeLine->isVisible());
+        const QRect listBefore = player.List2->geometry();
+        const QString text = QStringLiteral("No sound output: <b>gone</b>");
+        t_.app->context().notices.raise(NoticeTopic::SoundOutput, text);
+        QVERIFY(player.NoticeLine->isVisible());
+        QCOMPARE(player.NoticeLine->text(), text);
+        QCOMPARE(player.NoticeLine->textFormat(), Qt::PlainText);
+        QVERIFY(player.List2->mapTo(&player, QPoint(0, player.List2->height())).y() <=
+                player.NoticeLine->mapTo(&player, QPoint(0, 0)).y());
+        t_.app->context().notices.clear(NoticeTopic::SoundOutput);
+        QVERIFY(!player.NoticeLine->isVisible());
+        QCOMPARE(player.List2->geometry(), listBefore);
+    }
+
     void helpOpensTheManual() {
         PlayerWindow& player = started();
         player.contenido->trigger();

@@ -12,6 +12,10 @@ TempDrives::TempDrives() {
     hadDrives_ = qEnvironmentVariableIsSet("PLATTERIX_DRIVES");
     savedDrives_ = qgetenv("PLATTERIX_DRIVES");
     remap(QStringLiteral("c=%1/c;d=%1/d"));
+    // The program's own configuration goes to the temporary folder too.
+    hadConfigHome_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(temp_.path() + QStringLiteral("/config")));
 }
 
 TempDrives::~TempDrives() {
@@ -19,6 +23,11 @@ TempDrives::~TempDrives() {
         qputenv("PLATTERIX_DRIVES", savedDrives_);
     } else {
         qunsetenv("PLATTERIX_DRIVES");
+    }
+    if (hadConfigHome_) {
+        qputenv("XDG_CONFIG_HOME", savedConfigHome_);
+    } else {
+        qunsetenv("XDG_CONFIG_HOME");
     }
 }
 

@@ -7,7 +7,8 @@
 namespace platterix::testing {
 
 // Drives c: and d: in a fresh temporary folder, mapped through PLATTERIX_DRIVES exactly as
-// the program maps them, for as long as the object lives. Nothing touches the real home.
+// the program maps them, for as long as the object lives, and the program's own configuration
+// folder (XDG_CONFIG_HOME) beside them. Nothing touches the real home.
 class TempDrives {
 public:
     TempDrives();
@@ -16,6 +17,8 @@ public:
     TempDrives& operator=(const TempDrives&) = delete;
 
     QString path() const { return temp_.path(); }
+    // The program's own configuration file while the object lives.
+    QString configFile() const { return temp_.path() + QStringLiteral("/config/platterix/platterix.conf"); }
     // Native path of a drive-form path ("c:\music\a.m3u"), separators turned, no lookup.
     QString native(const QString& drivePath) const;
     // Writes a file (making its folders) and returns its native path.
@@ -30,6 +33,8 @@ private:
     QTemporaryDir temp_;
     QByteArray savedDrives_;
     bool hadDrives_ = false;
+    QByteArray savedConfigHome_;
+    bool hadConfigHome_ = false;
 };
 
 }  // namespace platterix::testing
