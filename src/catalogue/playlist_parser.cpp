@@ -80,6 +80,16 @@ int reorder(Catalogue& catalogue, int album, PlaylistLayout layout, int linesRea
     return linesRead;
 }
 
+// The lines a layout counts. Empty lines at the end of a PLS file are no entries: its
+// layouts read the entry count and "Version=2" from the last lines, and an editor's closing
+// blank line would otherwise turn those into a song.
+int linesCounted(const Catalogue& catalogue, int album, PlaylistLayout layout, int readCounter) {
+    int lines = readCounter - 1;
+    if (layout != PlaylistLayout::GroupedPls && layout != PlaylistLayout::FileOnlyPls) return lines;
+    while (lines > 0 && catalogue.AlbumLines(album, lines).isEmpty()) --lines;
+    return lines;
+}
+
 }  // namespace
 
 PlaylistLayout RecognizeLayout(const Catalogue& catalogue, int album) {
@@ -128,7 +138,8 @@ void ParseAlbumLines(Catalogue& catalogue, int album, int readCounter, const Fil
     const PlaylistLayout layout = RecognizeLayout(catalogue, album);
     if (layout == PlaylistLayout::Unrecognised) return;
 
-    const int count = reorder(catalogue, album, layout, readCounter - 1);
+    const int linesRead = linesCounted(catalogue, album, layout, readCounter);
+    const int count = reorder(catalogue, album, layout, linesRead);
     catalogue.AlbumLineCounts[album] = static_cast<std::uint8_t>(count);
 
     const QString& albumPath = catalogue.AlbumPaths[album];

@@ -193,6 +193,49 @@ TEST_F(PlaylistParserTest, PlsLayoutsAreToldApartByTheirTitles) {
     EXPECT_EQ(songs(), (std::vector<Song>{{"One", "c:\\p\\a.mp3"}, {"Two", "c:\\p\\b.mp3"}}));
 }
 
+// An editor's closing blank lines are no entries: without them the count and "Version=2"
+// lines would make a song of their own.
+TEST_F(PlaylistParserTest, TrailingEmptyLinesOfPlsAreNoEntries) {
+    writeFile("c:\\p\\a.mp3");
+    writeFile("c:\\p\\b.mp3");
+    writeFile("c:\\p\\c.mp3");
+    const QStringList grouped = {"[playlist]", "File1=a.mp3",       "Title1=X - One",
+                                 "Length1=1",  "File2=b.mp3",       "Title2=X - Two",
+                                 "Length2=1",  "File3=c.mp3",       "Title3=X - Three",
+                                 "Length3=1",  "NumberOfEntries=3", "Version=2"};
+    const std::vector<Song> groupedSongs = {
+        {" One", "c:\\p\\a.mp3"}, {" Two", "c:\\p\\b.mp3"}, {" Three", "c:\\p\\c.mp3"}};
+    const QStringList files = {"[playlist]", "File1=a.mp3", "File2=b.mp3", "File3=c.mp3",
+                               "NumberOfEntries=3"};
+    const std::vector<Song> fileSongs = {
+        {"a", "c:\\p\\a.mp3"}, {"b", "c:\\p\\b.mp3"}, {"c", "c:\\p\\c.mp3"}};
+    struct Case {
+        const char* name;
+        QStringList lines;
+        int count;
+        std::vector<Song> songs;
+    };
+    const std::vector<Case> cases = {
+        {"grouped, one empty line", grouped + QStringList{""}, 7, groupedSongs},
+        {"grouped, three empty lines", grouped + QStringList{"", "", ""}, 7, groupedSongs},
+        {"file-only, one empty line", files + QStringList{""}, 6, fileSongs},
+        {"file-only with Version=2, empty lines", files + QStringList{"Version=2", "", ""}, 6,
+         fileSongs},
+        {"grouped as written", grouped, 7, groupedSongs},
+    };
+    for (const Case& c : cases) {
+        writePlaylist("c:\\p\\list.pls", c.lines);
+        load("c:\\p\\list.pls");
+        EXPECT_EQ(count(), c.count) << c.name;
+        EXPECT_EQ(songs(), c.songs) << c.name;
+    }
+
+    // A file of nothing but the header, an entry and blank lines keeps no song.
+    writePlaylist("c:\\p\\blank.pls", {"[playlist]", "File1=a.mp3", "", ""});
+    load("c:\\p\\blank.pls");
+    EXPECT_EQ(count(), 0);
+}
+
 TEST_F(PlaylistParserTest, ShortPlsEdges) {
     writePlaylist("c:\\one.pls", {"[playlist]", "File1=a.mp3"});
     load("c:\\one.pls");
