@@ -8,6 +8,7 @@
 #include "help/about_box.h"
 #include "help/help_viewer.h"
 #include "jukebox_screen/jukebox_window.h"
+#include "password/password_notice.h"
 #include "password/password_setup_dialog.h"
 #include "settings/settings_file.h"
 #include "startup/jukebox_context.h"
@@ -55,6 +56,7 @@ PlayerWindow::PlayerWindow(PlatterixApp& app)
     // The load step, in its order.
     context_.markers.PlayerPlacementPending = StartupMarkers::kPlacementPending;
     ReadSettings(context_.fs, context_.settings);
+    ShowStoredPasswordNotice(context_.settings, context_.notices);
     browser_.load();
     showBrowser();
     showModeMarks();
@@ -379,6 +381,7 @@ void PlayerWindow::pa_Click() {
     PasswordSetupDialog dialog(context_.settings, context_.fs, this);
     dialog.exec();
     showModeMarks();  // the check mark of `pa` follows the lock switch
+    ShowStoredPasswordNotice(context_.settings, context_.notices);
 }
 
 void PlayerWindow::contenido_Click() {

@@ -24,6 +24,8 @@ void PasswordEntry::deletePassword() {
 void PasswordEntry::confirm(SettingsState& settings) const {
     if (entryEdited_) settings.storedPassword = stored_password::Make(entry_);
     settings.passwordEnabled = lockEnabled_;
+    // The section is written afresh, so an unusable line read from the file is gone.
+    settings.storedPasswordUnusable = false;
     settings.PasswordBlock = MakePasswordBlock(
         settings.storedPassword, lockEnabled_ ? QStringLiteral("On") : QStringLiteral("Off"));
 }

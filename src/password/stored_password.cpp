@@ -6,11 +6,15 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace platterix::stored_password {
 
 namespace {
+
+// The longest password the keypad types.
+constexpr qsizetype kMaxPlainDigits = 10;
 
 QByteArray derive(const QString& password, const QByteArray& salt) {
     const QByteArray text = password.toUtf8();
@@ -44,22 +48,34 @@ QString Make(const QString& password) {
 
 bool Matches(const QString& entry, const QString& stored) {
     if (stored.isEmpty()) return entry.isEmpty();
+    if (!IsStoredForm(stored)) return false;
     const qsizetype colon = stored.indexOf(u':');
-    if (colon < 0) return false;
-    const QStringView saltHex = QStringView(stored).left(colon);
-    const QStringView digestHex = QStringView(stored).mid(colon + 1);
-    if (saltHex.isEmpty() || saltHex.size() % 2 != 0 || digestHex.size() != 2 * kDigestBytes ||
-        !isLowerHex(saltHex) || !isLowerHex(digestHex)) {
-        return false;
-    }
-    const QByteArray salt = QByteArray::fromHex(saltHex.toLatin1());
-    const QByteArray expected = QByteArray::fromHex(digestHex.toLatin1());
+    const QByteArray salt = QByteArray::fromHex(QStringView(stored).left(colon).toLatin1());
+    const QByteArray expected = QByteArray::fromHex(QStringView(stored).mid(colon + 1).toLatin1());
     const QByteArray actual = derive(entry, salt);
     return CRYPTO_memcmp(actual.constData(), expected.constData(), kDigestBytes) == 0;
 }
 
+bool IsStoredForm(const QString& text) {
+    constexpr qsizetype kSaltDigits = 2 * kSaltBytes;
+    constexpr qsizetype kDigestDigits = 2 * kDigestBytes;
+    return text.size() == kSaltDigits + 1 + kDigestDigits && text.at(kSaltDigits) == u':' &&
+           isLowerHex(QStringView(text).left(kSaltDigits)) &&
+           isLowerHex(QStringView(text).mid(kSaltDigits + 1));
+}
+
 bool IsPlainForm(const QString& text) {
-    return !text.isEmpty() && !text.contains(u':');
+    if (text.isEmpty() || text.size() > kMaxPlainDigits) return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+bool IsUsableLine(const QString& line) {
+    return line.isEmpty() || IsStoredForm(line) || IsPlainForm(line);
+}
+
+QString InEffect(const QString& line) {
+    if (IsPlainForm(line)) return Make(line);
+    return IsUsableLine(line) ? line : QString();
 }
 
 }  // namespace platterix::stored_password

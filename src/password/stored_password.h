@@ -26,12 +26,25 @@ inline constexpr int kIterations = 400000;
 QString Make(const QString& password);
 
 // True when the entry is the password the stored form was made from. The digests are
-// compared in constant time. A stored form that cannot be parsed matches nothing.
+// compared in constant time. A text that is not a stored form (IsStoredForm) matches nothing.
 bool Matches(const QString& entry, const QString& stored);
 
-// Stored forms hold a ":"; a non-empty text without one is a password in plain form, as
-// older settings files kept it.
+// A salt and a digest of exactly the lengths Make writes, in lowercase hexadecimal.
+bool IsStoredForm(const QString& text);
+
+// A password in plain form, as older settings files kept it: 1 to 10 digits, what the
+// keypad can type.
 bool IsPlainForm(const QString& text);
+
+// Whether a password line of the settings file can stand: the empty password, a stored
+// form, or a password in plain form. Any other line could never be matched by an entry.
+bool IsUsableLine(const QString& line);
+
+// The stored form in effect for a password line of the settings file: the line itself when
+// it is the empty password or a stored form; a fresh stored form of a password in plain
+// form; and, for a line that is not usable, the empty password (no password set), so that
+// the lock never asks for a password nobody can type.
+QString InEffect(const QString& line);
 
 }  // namespace stored_password
 }  // namespace platterix

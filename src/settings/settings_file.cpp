@@ -80,11 +80,14 @@ void ReadSettings(const FileSystem& fs, SettingsState& state) {
             // Only the last password section counts. Its stored form is made here, once: a
             // stored form costs a deliberately slow digest, and a file of many sections with
             // passwords in plain form would otherwise hold the start-up for minutes.
+            // A line no entry could match counts as no password; the file keeps it as it
+            // was until the operator sets the password again.
             if (passwordSwitch) {
-                if (stored_password::IsPlainForm(state.storedPassword)) {
-                    state.storedPassword = stored_password::Make(state.storedPassword);
-                }
-                state.PasswordBlock = MakePasswordBlock(state.storedPassword, *passwordSwitch);
+                const QString line = state.storedPassword;
+                state.storedPasswordUnusable = !stored_password::IsUsableLine(line);
+                state.storedPassword = stored_password::InEffect(line);
+                state.PasswordBlock = MakePasswordBlock(
+                    state.storedPasswordUnusable ? line : state.storedPassword, *passwordSwitch);
             }
             state.jukeboxList.addAll(entries);
             SnapshotJukeboxList(state.jukeboxList, state.savedList);

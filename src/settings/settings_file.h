@@ -21,6 +21,8 @@ inline constexpr QStringView kSettingsName = u"Platterix.ini";
 struct SettingsState {
     JukeboxList jukeboxList;
     QString storedPassword;  // see stored_password; empty for the empty password
+    // The file's password line could never be matched, so none is in effect (see ReadSettings).
+    bool storedPasswordUnusable = false;
     bool passwordEnabled = false;
     JukeboxMode mode = JukeboxMode::Simulator;
     QString PasswordBlock = QStringLiteral("[Password]\r\r\r");
@@ -34,8 +36,9 @@ QString MakeModeBlock(const QString& value);
 QString ModeValue(JukeboxMode mode);
 
 // Reads c:\Platterix.ini into the state (a missing file leaves the defaults), upgrades a
-// password kept in plain form to its stored form, then drops missing playlists. Nothing is
-// reported; whatever could be read stays in effect.
+// password kept in plain form to its stored form (a line that is no usable form counts as
+// no password, and storedPasswordUnusable tells the caller), then drops missing playlists.
+// Nothing is reported; whatever could be read stays in effect.
 void ReadSettings(const FileSystem& fs, SettingsState& state);
 
 // Rewrites the whole file from the state, atomically: on failure the previous file stays

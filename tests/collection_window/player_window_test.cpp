@@ -161,6 +161,33 @@ private slots:
         QVERIFY(!t_.drives->readFile("c:\\Platterix.ini").contains("123\r"));
     }
 
+    // A stored password nobody can type is no password: the operator is told, and setting a
+    // password in the dialog ends the notice and writes a usable line.
+    void anUnusableStoredPasswordIsReportedUntilSetAgain() {
+        t_.drives->writeFile("c:\\Platterix.ini", "[Songs]\r\r\n[Password]\rzz:yy\rOn\r\r\n");
+        PlayerWindow& player = started();
+        QVERIFY(player.pa->isChecked());
+        QVERIFY(t_.app->context().notices.isRaised(NoticeTopic::StoredPassword));
+        QVERIFY(player.NoticeLine->isVisible());
+        QVERIFY2(player.NoticeLine->text().contains("set it again"),
+                 qPrintable(player.NoticeLine->text()));
+        QVERIFY(stored_password::Matches("", t_.app->context().settings.storedPassword));
+
+        bool answered = false;
+        AnswerNextModal(
+            [](QWidget* dialog) {
+                QTest::mouseClick(dialog->findChild<QPushButton*>("Command12"), Qt::LeftButton);
+                QTest::mouseClick(dialog->findChild<QPushButton*>("Command3"), Qt::LeftButton);
+            },
+            &answered);
+        player.pa->trigger();
+        QVERIFY(answered);
+        QVERIFY(!t_.app->context().notices.isRaised(NoticeTopic::StoredPassword));
+        QVERIFY(!player.NoticeLine->isVisible());
+        QVERIFY(stored_password::Matches("0", t_.app->context().settings.storedPassword));
+        QVERIFY(!t_.drives->readFile("c:\\Platterix.ini").contains("zz:yy"));
+    }
+
     void collectionsSaveAndOpen() {
         t_.drives->writeFile("c:\\m\\a.m3u", "x.mp3\n");
         t_.drives->writeFile("c:\\m\\b.m3u", "x.mp3\n");

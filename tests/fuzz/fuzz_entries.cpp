@@ -181,7 +181,12 @@ QString checkSettingsState(const SettingsState& state, const FileSystem& fs, con
     if (password.size() != 3 || password[0] != u"[Password]") {
         return prefix + QStringLiteral("the password block is not three lines");
     }
-    if (password[1] != state.storedPassword) {
+    if (state.storedPasswordUnusable) {
+        // Kept in the file as it was, but no password is in effect.
+        if (!state.storedPassword.isEmpty() || stored_password::IsUsableLine(password[1])) {
+            return prefix + QStringLiteral("an unusable password line is in effect");
+        }
+    } else if (password[1] != state.storedPassword) {
         return prefix + QStringLiteral("the password block does not hold the stored password");
     }
     if (stored_password::IsPlainForm(state.storedPassword)) {

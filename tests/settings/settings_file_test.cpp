@@ -130,6 +130,31 @@ TEST_F(SettingsFileTest, APlainPasswordIsStoredHashedFromTheNextWrite) {
     EXPECT_TRUE(stored_password::Matches("4711", read().storedPassword));
 }
 
+// A password line no entry could ever match (upper-case hex, eleven digits, not hex at all)
+// stands for no password: the lock then asks for nothing nobody can type. The file keeps the
+// line as it was, so the operator's text is not lost and the notice comes back at each start
+// until the password is set again.
+TEST_F(SettingsFileTest, AnUnusablePasswordLineCountsAsNoPassword) {
+    const QString good = stored_password::Make("4711");
+    for (const QString& line : {QString("zz:yy"), good.toUpper(), QString("12345678901")}) {
+        const QByteArray ini =
+            "[Songs]\r\r\n[Password]\r" + line.toUtf8() + "\rOn\r\r\n[Mode]\rOn\r\r\n";
+        writeIni(ini);
+        SettingsState state = read();
+        EXPECT_TRUE(state.storedPasswordUnusable) << line.toStdString();
+        EXPECT_EQ(state.storedPassword, "") << line.toStdString();
+        EXPECT_TRUE(stored_password::Matches("", state.storedPassword));
+        EXPECT_TRUE(state.passwordEnabled);
+        ASSERT_TRUE(WriteSettings(fs(), state));
+        EXPECT_EQ(readFile("c:\\Platterix.ini"), ini) << line.toStdString();
+    }
+
+    writeIni("[Password]\r" + good.toUtf8() + "\rOn\r\r\n");
+    const SettingsState usable = read();
+    EXPECT_FALSE(usable.storedPasswordUnusable);
+    EXPECT_EQ(usable.storedPassword, good);
+}
+
 TEST_F(SettingsFileTest, MissingPlaylistsAreDroppedAtStart) {
     writeFile("c:\\m\\b.m3u");
     writeFile("c:\\m\\c.m3u");
