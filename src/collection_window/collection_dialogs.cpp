@@ -1,10 +1,10 @@
 #include "collection_dialogs.h"
 
 #include "platform/file_system.h"
+#include "platform/plain_text.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 
 namespace platterix {
 
@@ -40,7 +40,7 @@ public:
             problem = tr("%1 is on none of the jukebox's drives.").arg(file.absoluteFilePath());
         }
         if (!problem.isEmpty()) {
-            QMessageBox::warning(this, windowTitle(), problem);
+            ShowPlainMessage(this, QMessageBox::Warning, windowTitle(), problem);
             return;
         }
         chosen_ = *fs_.fromNative(file.absoluteFilePath());
@@ -68,10 +68,9 @@ QString AskSaveCollection(QWidget* parent, const FileSystem& fs) {
 }
 
 void ShowNotACollection(QWidget* parent, const QString& path) {
-    QMessageBox::information(
-        parent, path,
-        QStringLiteral("This file does not seem to be a valid .CTN collection\n"
-                       "and it will not be loaded."));
+    ShowPlainMessage(parent, QMessageBox::Information, path,
+                     QStringLiteral("This file does not seem to be a valid .CTN collection\n"
+                                    "and it will not be loaded."));
 }
 
 }  // namespace platterix

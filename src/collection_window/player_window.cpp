@@ -10,6 +10,7 @@
 #include "jukebox_screen/jukebox_window.h"
 #include "password/password_notice.h"
 #include "password/password_setup_dialog.h"
+#include "platform/plain_text.h"
 #include "settings/settings_file.h"
 #include "startup/jukebox_context.h"
 #include "startup/platterix_app.h"
@@ -81,9 +82,9 @@ void PlayerWindow::buildControls() {
 
     Drive1 = new DriveListView(area);
     Dir1 = new FolderListView(area);
-    Label2 = new QLabel(QStringLiteral(". p l s   . m 3 u"), area);
+    Label2 = MakePlainLabel(QStringLiteral(". p l s   . m 3 u"), area);
     List1 = new CheckListView(area);
-    Label1 = new QLabel(QStringLiteral("J u k e b o x"), area);
+    Label1 = MakePlainLabel(QStringLiteral("J u k e b o x"), area);
     List2 = new CheckListView(area);
     for (QLabel* heading : {Label2, Label1}) {
         heading->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -110,9 +111,8 @@ void PlayerWindow::buildControls() {
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setOrientation(Qt::Vertical);
 
-    NoticeLine = new QLabel(this);
+    NoticeLine = MakePlainLabel(this);
     NoticeLine->setObjectName(QStringLiteral("NoticeLine"));
-    NoticeLine->setTextFormat(Qt::PlainText);
     NoticeLine->setWordWrap(true);
     NoticeLine->setStyleSheet(QStringLiteral("QLabel { color: #8b0000; font-weight: bold; }"));
     statusBar()->addWidget(NoticeLine, 1);

@@ -6,6 +6,7 @@
 #include "platform/artwork.h"
 #include "platform/colour_value.h"
 #include "platform/mpv_media_player.h"
+#include "platform/plain_text.h"
 #include "screen_timers.h"
 #include "song_list_view.h"
 #include "startup/jukebox_context.h"
@@ -121,11 +122,11 @@ void JukeboxWindow::buildElements() {
     const QColor shadow = ColourFromValue(kShadow, system);
 
     // The logo strip at the top.
-    Image2 = new QLabel(this);
+    Image2 = MakePlainLabel(this);
     Image2->setScaledContents(true);
     Image2->setPixmap(QPixmap::fromImage(artwork::LogoStrip(QSize(380, 12))));
     for (int i : {1, 0}) {
-        Label17[i] = new QLabel(kLogo, this);
+        Label17[i] = MakePlainLabel(kLogo, this);
         Label17[i]->setFont(arial(14, true));
         Label17[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -140,7 +141,7 @@ void JukeboxWindow::buildElements() {
         connect(Image1[s], &CoverElement::clicked, this, [this, s] { selection_.OpenAlbum(s); });
     }
     for (int s = 0; s < kSlotCount; ++s) {
-        Label6[s] = new ClickableLabel(this);
+        Label6[s] = MakePlainLabel<ClickableLabel>(this);
         Label6[s]->setAlignment(Qt::AlignCenter);
         Label6[s]->setWordWrap(true);
         Label6[s]->setFont(arial(12, true, true));
@@ -157,22 +158,22 @@ void JukeboxWindow::buildElements() {
     }
 
     // The right-hand panel: heading, queue and song list.
-    Label5 = new QLabel(this);
+    Label5 = MakePlainLabel(this);
     Label5->setFrameStyle(QFrame::Box | QFrame::Plain);
     setBackColour(Label5, ColourFromValue(kPanelBack));
     Shape2[1] = new HatchPanel(ColourFromValue(kPanelBack), ColourFromValue(kHeadingHatch), this);
-    Label1 = new QLabel(this);
+    Label1 = MakePlainLabel(this);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setFont(arial(13.8));
     setTextColour(Label1, ColourFromValue(kNowPlaying));
 
-    Label3 = new QLabel(this);
+    Label3 = MakePlainLabel(this);
     Label3->setFrameStyle(QFrame::Box | QFrame::Plain);
     setBackColour(Label3, Qt::black);
     setTextColour(Label3, ColourFromValue(kHeadingHatch));
     Shape2[0] = new HatchPanel(ColourFromValue(kPanelBack), ColourFromValue(kQueueHatch), this);
     for (int i = 0; i < 34; ++i) {
-        Label2[i] = new QLabel(this);
+        Label2[i] = MakePlainLabel(this);
         Label2[i]->setFont(arial(7.8));
         Label2[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
         setTextColour(Label2[i], QColor(0, 255, 0));
@@ -228,7 +229,7 @@ void JukeboxWindow::buildElements() {
     connect(Command2, &QPushButton::released, this, [this] { pages_.Command2_MouseUp(); });
     connect(Command2, &QPushButton::clicked, this, [this] { pages_.Command2_Click(); });
 
-    Label4 = new ClickableLabel(this);
+    Label4 = MakePlainLabel<ClickableLabel>(this);
     Label4->setText(QStringLiteral("_"));
     Label4->setToolTip(QStringLiteral("Minimize"));
     setTextColour(Label4, highlight);
@@ -452,7 +453,7 @@ void JukeboxWindow::setQueueLabel(int index, const QString& caption) {
     QLabel* label = Label2[index];
     const int room = std::max(0, width() - label->x() - 4);
     label->setText(label->fontMetrics().elidedText(caption, Qt::ElideRight, room));
-    label->setToolTip(caption);
+    SetPlainToolTip(*label, caption);
     label->adjustSize();
 }
 

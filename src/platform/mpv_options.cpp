@@ -17,6 +17,11 @@ std::vector<MpvOption> mpvOptions(const QByteArray& audio) {
         // A playlist, archive or reference file handed over as a song must not make the
         // player open the files or addresses it names.
         {"access-references", "no"},
+        // FFmpeg opens nothing of its own but local files: a song whose content names network
+        // sources (an SDP description names RTP ports and multicast groups) would otherwise
+        // make the player listen on them and wait for ever. Such a file fails like any
+        // unplayable one. The song itself is read through libmpv's own file access.
+        {"demuxer-lavf-o", "protocol_whitelist=file"},
         // Video only through the render interface, into the small player: an output driver
         // of its own choosing would open a window of its own.
         {"vo", "libmpv"},

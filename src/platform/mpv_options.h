@@ -14,8 +14,8 @@ struct MpvOption {
 };
 
 // The options the player sets before libmpv starts, in order. Nothing of the user's mpv set-up,
-// scripts, key bindings or on-screen controls takes part; no playback fetches anything from
-// the network. `audio` is PLATTERIX_AUDIO: "null" sends the sound nowhere in real time,
+// scripts, key bindings or on-screen controls takes part; no playback opens anything but the
+// local file it is given: no network source, socket or multicast group. `audio` is PLATTERIX_AUDIO: "null" sends the sound nowhere in real time,
 // "null-untimed" also lets songs end as fast as they decode; anything else keeps the default
 // output. Video is drawn into memory for the small player to paint; libmpv opens no window.
 std::vector<MpvOption> mpvOptions(const QByteArray& audio);

@@ -2,6 +2,7 @@
 
 #include "collection_window/player_window.h"
 #include "jukebox_screen/jukebox_window.h"
+#include "platform/plain_text.h"
 #include "splash_window.h"
 #include "taskbar_proxy.h"
 
@@ -35,7 +36,7 @@ JukeboxWindow& PlatterixApp::screen() {
             player_->applyManagerFonts(sizes.listsAndButtons, sizes.labels);
         };
         screen_->taskbarCaption = [this](const QString& caption) {
-            proxy_->setWindowTitle(caption);
+            proxy_->setWindowTitle(PlainWindowTitle(caption));
         };
         screen_->focusPlayer = [this] {
             if (!player_->isMinimized()) player_->activateWindow();

@@ -3,6 +3,7 @@
 #include "platform/mini_player_controls.h"
 #include "platform/mpv_media_player.h"
 #include "support/temp_drives.h"
+#include "support/tone.h"
 
 #include <QApplication>
 #include <QFile>
@@ -52,28 +53,6 @@ public:
     QSignalSpy focus;
 };
 
-// A sine tone made by sox; false when sox cannot write the format.
-bool makeTone(const QString& nativePath, double seconds, int rate = 44100, int channels = 2) {
-    QProcess sox;
-    sox.start(QStringLiteral("sox"),
-              {QStringLiteral("-n"), QStringLiteral("-r"), QString::number(rate),
-               QStringLiteral("-c"), QString::number(channels), nativePath, QStringLiteral("synth"),
-               QString::number(seconds), QStringLiteral("sine"), QStringLiteral("440")});
-    if (!sox.waitForFinished(60000) || sox.exitStatus() != QProcess::NormalExit ||
-        sox.exitCode() != 0) {
-        return false;
-    }
-    QFile file(nativePath);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray head = file.read(3);
-    if (head.size() < 3) return false;
-    // An mp3 begins with its tag or with a frame's sync bits, whatever sox thinks it wrote.
-    if (nativePath.endsWith(QLatin1String(".mp3"))) {
-        return head == "ID3" || (uchar(head[0]) == 0xFF && (uchar(head[1]) & 0xE0) == 0xE0);
-    }
-    return true;
-}
-
 // A video without sound, uncompressed (YUV4MPEG2): moving bars, `frames` at 10 a second.
 QByteArray videoFile(int frames) {
     const int w = 64;
@@ -119,12 +98,12 @@ private slots:
         fs_ = std::make_unique<FileSystem>(DriveMap::fromEnvironment(), drives_->path() + "/c");
         drives_->makeFolder("c:\\music");
         for (const QString format : {"mp3", "ogg", "flac", "wav"}) {
-            if (makeTone(drives_->native(song(format)), 0.5)) madeFormats_ << format;
+            if (testing::MakeTone(drives_->native(song(format)), 0.5)) madeFormats_ << format;
         }
         QVERIFY2(madeFormats_.contains("wav"), "sox could not write a wav file");
         QVERIFY2(madeFormats_.contains("ogg"), "sox could not write an ogg file");
         wavBytes_ = drives_->readFile(song("wav"));
-        QVERIFY(makeTone(drives_->native(kLongSong), 30, 8000, 1));
+        QVERIFY(testing::MakeTone(drives_->native(kLongSong), 30, 8000, 1));
     }
 
     void cleanupTestCase() {
