@@ -18,7 +18,8 @@ bool PassesPlsTest(const QString& firstLine, const QString& secondLine) {
 QStringList FirstLines(const QString& path, int count, const FileSystem& fs) {
     QStringList lines;
     if (const std::unique_ptr<QFile> file = fs.openForReading(path)) {
-        LineReader reader(*file);
+        // Only the first lines are wanted: a file of one endless line costs no more than that.
+        LineReader reader(*file, count * (LineReader::kMaxLineBytes + 2));
         QString line;
         while (lines.size() < count && reader.readLine(line)) lines.append(line);
     }

@@ -8,14 +8,18 @@
 
 namespace platterix {
 
-LineReader::LineReader(QIODevice& device) : device_(device) {}
+LineReader::LineReader(QIODevice& device, qint64 maxBytes)
+    : device_(device), maxBytes_(std::max<qint64>(0, maxBytes)) {}
 
 bool LineReader::fill() {
     if (ended_) return false;
+    const qint64 want = std::min<qint64>(kChunkBytes, maxBytes_ - taken_);
     chunk_.resize(kChunkBytes);
-    const qint64 got = device_.read(chunk_.data(), kChunkBytes);
+    const qint64 got = want > 0 ? device_.read(chunk_.data(), want) : 0;
+    if (got > 0) taken_ += got;
     if (got <= 0) {
         failed_ = got < 0;
+        cut_ = want <= 0;
         ended_ = true;
         chunk_.clear();
         pos_ = 0;

@@ -102,8 +102,10 @@ private:
 };
 
 // The line rule written out plainly: a line ends at CR, LF or CR LF; a last line without an
-// end counts; a line is cut at the cap and the rest of it skipped.
+// end counts; a line is cut at the cap and the rest of it skipped; the input ends at the
+// reader's byte limit.
 QStringList referenceLines(QByteArrayView bytes) {
+    bytes = bytes.first(std::min<qsizetype>(bytes.size(), LineReader::kMaxFileBytes));
     QStringList lines;
     QByteArray line;
     bool open = false;

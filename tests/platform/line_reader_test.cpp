@@ -54,6 +54,37 @@ TEST(LineReader, OverlongLineIsCutAndItsRestSkipped) {
     EXPECT_EQ(lines[1], "next");
 }
 
+TEST(LineReader, TakesAtMostItsByteLimitFromTheDevice) {
+    struct Case {
+        const char* name;
+        QByteArray input;
+        qint64 limit;
+        QStringList lines;
+    };
+    const std::vector<Case> cases = {
+        {"the limit cuts the last line", "ab\ncd\nef\n", 4, {"ab", "c"}},
+        {"a limit on a line end", "ab\ncd\n", 3, {"ab"}},
+        {"nothing at a zero limit", "ab\n", 0, {}},
+        {"a long line skipped up to the limit", QByteArray(100 * 1024, 'x') + "\nnext\n",
+         80 * 1024, {QString(LineReader::kMaxLineBytes, u'x')}},
+        {"a crlf split by the limit ends the line", "ab\r\ncd", 3, {"ab"}},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes = c.input;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        LineReader reader(buffer, c.limit);
+        QStringList lines;
+        QString line;
+        while (reader.readLine(line)) lines.append(line);
+        EXPECT_EQ(lines, c.lines) << c.name;
+        EXPECT_TRUE(reader.cutAtByteLimit()) << c.name;
+        EXPECT_EQ(reader.bytesTaken(), std::min<qint64>(c.limit, c.input.size())) << c.name;
+        EXPECT_EQ(buffer.pos(), reader.bytesTaken()) << c.name;
+    }
+    EXPECT_EQ(LineReader::kMaxFileBytes, 200 * (LineReader::kMaxLineBytes + 2));
+}
+
 TEST(LineReader, ReadsLineByLineFromAFailingDevice) {
     QBuffer closed;  // never opened: every read fails
     LineReader reader(closed);

@@ -6,6 +6,7 @@
 #include "catalogue/jukebox_list.h"
 #include "catalogue/model.h"
 #include "catalogue/playlist_loader.h"
+#include "collection_window/header_test.h"
 #include "platform/line_reader.h"
 #include "settings/settings_file.h"
 #include "support/drive_fixture.h"
@@ -394,6 +395,112 @@ TEST_F(SpecialFiles, ASettingsFileThatIsAFolderStaysAndIsNotWritten) {
     EXPECT_EQ(readFile("c:\\Platterix.ini\\keep.txt"), "operator's");
     // No temporary file of the failed write is left behind.
     EXPECT_EQ(QDir(native("c:\\")).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// ---- Endless files -------------------------------------------------------------------------
+
+// The bytes this process has taken by read() so far, as the kernel counts them.
+qint64 bytesReadSoFar() {
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar: ")) return line.mid(7).toLongLong();
+    }
+    return -1;
+}
+
+// Files that never end for a reader: a sparse file of 64 GiB (no disk space, no line end after
+// its first line) and a link to /proc/self/pagemap (a regular file of size 0 that the kernel
+// fills for as long as one reads). Every door that reads a file stops at its byte limit.
+class EndlessFiles : public testing::DriveFixture {
+protected:
+    void SetUp() override {
+        DriveFixture::SetUp();
+        if (bytesReadSoFar() < 0) GTEST_SKIP() << "no /proc/self/io to count the bytes read";
+        const QString sparse = writeFile("c:\\music\\sparse.m3u", "a.mp3\r\n");
+        ASSERT_EQ(::truncate(QFile::encodeName(sparse).constData(), kSparseBytes), 0);
+        ASSERT_TRUE(QFile::link("/proc/self/pagemap", native("c:\\music\\pagemap.m3u")));
+        writeFile("c:\\music\\a.mp3", "song");
+    }
+
+    // The bytes read while `read` runs.
+    template <typename Read>
+    static qint64 bytesReadBy(Read read) {
+        const qint64 before = bytesReadSoFar();
+        read();
+        return bytesReadSoFar() - before;
+    }
+
+    static constexpr qint64 kSparseBytes = 64LL * 1024 * 1024 * 1024;
+    // Reading /proc/self/io itself, and the listing of a folder or two.
+    static constexpr qint64 kSlack = 64 * 1024;
+    const QStringList endless_ = {"c:\\music\\sparse.m3u", "c:\\music\\pagemap.m3u"};
+};
+
+TEST_F(EndlessFiles, APlaylistIsReadUpToTheLimit) {
+    EXPECT_LE(LineReader::kMaxFileBytes, 13'200'000);  // well under a second from any disk
+    for (const QString& path : endless_) {
+        SCOPED_TRACE(path.toStdString());
+        auto catalogue = std::make_unique<Catalogue>();
+        const qint64 read = bytesReadBy([&] { LoadAlbum(*catalogue, 1, path, fs()); });
+        EXPECT_GT(read, 0);
+        EXPECT_LE(read, LineReader::kMaxFileBytes + kSlack);
+        EXPECT_GE(catalogue->AlbumLineCounts[1], 1);
+        if (path.contains("sparse")) {
+            // Two lines, "a.mp3" and one of zero bytes cut at the line cap: a plain list of
+            // two songs (lines 2 to 5).
+            EXPECT_EQ(catalogue->AlbumLineCounts[1], 5);
+            EXPECT_EQ(catalogue->songPath(1, 1), "c:\\music\\a.mp3");
+        }
+    }
+}
+
+TEST_F(EndlessFiles, TheHeaderTestReadsOnlyItsTwoLines) {
+    for (const QString& path : endless_) {
+        SCOPED_TRACE(path.toStdString());
+        QStringList lines;
+        const qint64 read = bytesReadBy([&] { lines = FirstLines(path, 2, fs()); });
+        EXPECT_LE(read, 2 * (LineReader::kMaxLineBytes + 2) + kSlack);
+        ASSERT_EQ(lines.size(), 2);
+        if (path.contains("sparse")) {
+            EXPECT_EQ(lines[0], "a.mp3");
+        }
+    }
+}
+
+TEST_F(EndlessFiles, AsTheSettingsFileOrACollection) {
+    for (const QString& path : endless_) {
+        SCOPED_TRACE(path.toStdString());
+        const std::optional<QString> target = fs().toNative(path);
+        ASSERT_TRUE(target.has_value());
+        QFile::remove(native("c:\\Platterix.ini"));
+        ASSERT_TRUE(QFile::link(*target, native("c:\\Platterix.ini")));
+
+        SettingsState state;
+        const qint64 settingsRead = bytesReadBy([&] { ReadSettings(fs(), state); });
+        EXPECT_LE(settingsRead, LineReader::kMaxFileBytes + kSlack);
+        EXPECT_EQ(state.ModeBlock, SettingsState().ModeBlock);
+
+        std::optional<QStringList> entries;
+        const qint64 collectionRead = bytesReadBy([&] { entries = ReadCollection(path, fs()); });
+        EXPECT_LE(collectionRead, LineReader::kMaxFileBytes + kSlack);
+        ASSERT_TRUE(entries.has_value());
+        EXPECT_LE(longestLine(*entries), kCap);
+    }
+}
+
+TEST_F(EndlessFiles, ThroughTheInspector) {
+    const ProgramRun run = inspect({"playlist", native(endless_[0]), native(endless_[1])});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QList<int> counts = lineCounts(jsonOf(run));
+    ASSERT_EQ(counts.size(), 2);
+    EXPECT_EQ(counts[0], 5);
+    EXPECT_GE(counts[1], 1);
+
+    ASSERT_TRUE(QFile::link(native(endless_[0]), native("c:\\Platterix.ini")));
+    const ProgramRun settings = inspect({"settings"});
+    ASSERT_EQ(settings.exitCode, 0) << settings.err.toStdString();
+    EXPECT_EQ(jsonOf(settings)["mode"], "Simulator");
 }
 
 // ---- A drive that goes away ----------------------------------------------------------------
