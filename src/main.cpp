@@ -1,6 +1,8 @@
 #include "platform/artwork.h"
 #include "platform/window_manager.h"
+#include "startup/command_line.h"
 #include "startup/platterix_app.h"
+#include "platterix_version.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -9,9 +11,11 @@
 #include <clocale>
 
 int main(int argc, char* argv[]) {
+    // --help, --version and mistakes end here, before any window or display is touched.
+    if (const auto exitCode = platterix::HandleJukeboxCommandLine(argc, argv)) return *exitCode;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Platterix"));
-    QApplication::setApplicationVersion(QStringLiteral("1.5"));
+    QApplication::setApplicationVersion(QStringLiteral(PLATTERIX_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("platterix"));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(platterix::artwork::AppIcon(64))));
     // Closing the collection-manager window ends the program, whatever else is open.
