@@ -1,5 +1,6 @@
 #include "plain_text.h"
 
+#include <QTextDocument>
 #include <QWidget>
 
 namespace platterix {
@@ -11,7 +12,8 @@ QLabel* MakePlainLabel(const QString& text, QWidget* parent) {
 }
 
 QString PlainToolTip(const QString& text) {
-    if (text.isEmpty()) return text;
+    // Qt shows a text that does not look like markup as it is.
+    if (!Qt::mightBeRichText(text)) return text;
     // pre-wrap keeps runs of blanks and line ends as they are and still wraps a long text.
     return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() +
            QStringLiteral("</p>");

@@ -26,8 +26,9 @@ Label* MakePlainLabel(QWidget* parent) {
 // A label with a fixed text of the program's own, shown literally as well.
 QLabel* MakePlainLabel(const QString& text, QWidget* parent);
 
-// The tooltip form of a text: tooltips have no text format of their own, so the text is
-// escaped into a rich-text paragraph that shows exactly the original characters.
+// The tooltip form of a text: tooltips have no text format of their own, so a text that Qt
+// would take for markup is escaped into a rich-text paragraph that shows exactly the
+// original characters; any other text stays as it is.
 QString PlainToolTip(const QString& text);
 void SetPlainToolTip(QWidget& widget, const QString& text);
 
