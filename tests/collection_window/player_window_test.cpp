@@ -222,6 +222,7 @@ private slots:
                 title = box->windowTitle();
                 text = box->text();
                 QCOMPARE(box->icon(), QMessageBox::Information);
+                QCOMPARE(box->textFormat(), Qt::PlainText);  // the path is no markup
                 box->accept();
             });
         });
