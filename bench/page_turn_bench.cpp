@@ -1,11 +1,15 @@
-// Times one page change of the jukebox screen (FillAlbumPage of nine Albums whose covers are
-// 3000 x 3000 JPEG files of about 1.5 MB) against decoding the same nine files at full size,
-// on the offscreen platform with an 800 x 600 screen.
+// Times page turns of the jukebox screen whose covers are 3000 x 3000 JPEG files of about
+// 1.5 MB, against decoding the same nine files at full size, on the offscreen platform:
+//  - a turn to a neighbouring page, whose pictures were decoded ahead while the page before
+//    was shown (goal: at most 1/10 of the full decode and under 16 ms);
+//  - a jump with the thumb to a far page, with nothing decoded ahead (goal: at most 1/5).
+// Each turn includes filling the nine slots and painting the whole screen.
 //
-//   page_turn_bench [--runs N]
+//   page_turn_bench [--runs N] [--screen WxH]
 
 #include "catalogue/jukebox_list.h"
 #include "catalogue/playlist_loader.h"
+#include "jukebox_screen/elements.h"
 #include "jukebox_screen/jukebox_window.h"
 #include "platform/window_manager.h"
 #include "startup/jukebox_context.h"
@@ -15,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -48,36 +53,66 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+void report(const char* what, const std::vector<double>& values) {
+    std::printf("%-44s median %7.2f ms, range %.2f to %.2f\n", what, median(values),
+                *std::min_element(values.begin(), values.end()),
+                *std::max_element(values.begin(), values.end()));
+}
+
+void reportRatio(const char* what, const std::vector<double>& values, double goal) {
+    std::printf("%-44s median %6.3f, range %.3f to %.3f (goal: at most %.2f)\n", what,
+                median(values), *std::min_element(values.begin(), values.end()),
+                *std::max_element(values.begin(), values.end()), goal);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    int runs = 5;
+    QSize size(1920, 1080);
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const QByteArray name = argv[i];
+        if (name == "--runs") runs = std::max(1, QByteArray(argv[i + 1]).toInt());
+        if (name == "--screen") {
+            const QList<QByteArray> wh = QByteArray(argv[i + 1]).split('x');
+            if (wh.size() == 2) size = QSize(wh[0].toInt(), wh[1].toInt());
+        }
+    }
     QTemporaryDir temp;
     const QString screenFile = temp.path() + "/screen.json";
     QFile screen(screenFile);
     screen.open(QIODevice::WriteOnly);
-    screen.write(R"({"windowFrameMargins":false,"screens":[{"name":"S","x":0,"y":0,"width":800,)"
-                 R"("height":600,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
+    screen.write(QString(R"({"windowFrameMargins":false,"screens":[{"name":"S","x":0,"y":0,)"
+                         R"("width":%1,"height":%2,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})")
+                     .arg(size.width())
+                     .arg(size.height())
+                     .toUtf8());
     screen.close();
     qputenv("QT_QPA_PLATFORM", QFile::encodeName("offscreen:configfile=" + screenFile));
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qputenv("PLATTERIX_DRIVES", QFile::encodeName("c=" + temp.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(temp.path()));
     QApplication app(argc, argv);
-    int runs = 9;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--runs") runs = std::max(1, args[i + 1].toInt());
-    }
 
-    platterix::JukeboxList list;
-    QStringList pictures;
+    // Nine different covers; five pages of Albums use them in turn, each through its own file.
+    constexpr int kPages = 5;
+    std::vector<QString> covers;
     qint64 bytes = 0;
     for (int k = 0; k < 9; ++k) {
-        const QString name = QString("album%1").arg(k);
+        const QString cover = QString("%1/cover%2.jpg").arg(temp.path()).arg(k);
+        coverLike(k).save(cover, "JPG", 66);
+        bytes += QFileInfo(cover).size();
+        covers.push_back(cover);
+    }
+    platterix::JukeboxList list;
+    QStringList pictures;  // by Album number - 1
+    for (int album = 0; album < 9 * kPages; ++album) {
+        const QString name = QString("album%1").arg(album, 2, 10, QChar('0'));
         QFile playlist(temp.path() + "/" + name + ".m3u");
         playlist.open(QIODevice::WriteOnly);
         playlist.write("#EXTM3U\r\n#EXTINF:1,Band - Song\r\nsong.mp3\r\n");
         const QString picture = temp.path() + "/" + name + ".jpg";
-        coverLike(k).save(picture, "JPG", 66);
-        bytes += QFileInfo(picture).size();
+        QFile::copy(covers[std::size_t(album % 9)], picture);
         pictures.append(picture);
         list.add(platterix::MakeEntry(name + ".m3u", "c:\\"));
     }
@@ -88,27 +123,55 @@ int main(int argc, char* argv[]) {
     platterix::JukeboxWindow window(context);
     window.state.ScreenReady = QStringLiteral("4");
     window.Form_Resize();
+    window.show();
+    QCoreApplication::processEvents();
 
-    std::vector<double> page, full;
     QElapsedTimer clock;
-    for (int r = 0; r < runs; ++r) {
+    const auto turnTo = [&](int page) {
         clock.start();
-        window.pages().FillAlbumPage(1);
-        page.push_back(clock.nsecsElapsed() / 1e6);
-        clock.start();
-        for (const QString& picture : pictures) {
-            const QImage decoded(picture);
-            if (decoded.isNull()) qFatal("cannot decode %s", qPrintable(picture));
+        window.pages().FillAlbumPage(page);
+        window.repaint();
+        const double ms = clock.nsecsElapsed() / 1e6;
+        for (int slot = 0; slot < 9; ++slot) {
+            if (!window.coverHasPicture(slot) || window.Label6[slot]->isVisible())
+                qFatal("page %d slot %d shows no cover of its own", page, slot);
         }
-        full.push_back(clock.nsecsElapsed() / 1e6);
+        return ms;
+    };
+
+    std::vector<double> full, neighbour, far, neighbourRatio, farRatio;
+    for (int r = 0; r < runs; ++r) {
+        // Start on page 1 with nothing decoded ahead, as after a reload, and jump to the last.
+        window.coverCache().clear();
+        window.pages().FillAlbumPage(1);
+        window.coverCache().waitForDecodingAhead();
+        window.coverCache().clear();
+        const double jump = turnTo(kPages);
+        window.coverCache().waitForDecodingAhead();  // the page before it, decoded ahead
+        const double turn = turnTo(kPages - 1);
+
+        clock.start();
+        for (int album = 9 * (kPages - 2); album < 9 * (kPages - 1); ++album) {
+            const QImage decoded(pictures[album]);
+            if (decoded.isNull()) qFatal("cannot decode %s", qPrintable(pictures[album]));
+        }
+        const double whole = clock.nsecsElapsed() / 1e6;
+        full.push_back(whole);
+        neighbour.push_back(turn);
+        far.push_back(jump);
+        neighbourRatio.push_back(turn / whole);
+        farRatio.push_back(jump / whole);
     }
-    for (int slot = 0; slot < 9; ++slot) {
-        if (!window.coverHasPicture(slot)) qFatal("slot %d shows no cover", slot);
-    }
-    std::printf("covers: 9 JPEG files of 3000 x 3000, %.1f MB each on average\n",
-                bytes / 9.0 / 1e6);
-    std::printf("full-size decode of the nine files: %.0f ms\n", median(full));
-    std::printf("page change (FillAlbumPage):        %.0f ms\n", median(page));
-    std::printf("ratio: %.2f (goal: at most 0.20)\n", median(page) / median(full));
+    std::printf("screen %dx%d, covers: 9 JPEG files of 3000 x 3000, %.1f MB each on average, "
+                "%d runs\n",
+                size.width(), size.height(), bytes / 9.0 / 1e6, runs);
+    std::printf("cover cache: %d pictures, %.1f MB\n", window.coverCache().count(),
+                window.coverCache().bytes() / 1e6);
+    report("full-size decode of the nine files:", full);
+    report("turn to a neighbouring page (decoded ahead):", neighbour);
+    report("jump to a far page (nothing ahead):", far);
+    reportRatio("neighbour turn / full decode:", neighbourRatio, 0.10);
+    reportRatio("far jump / full decode:", farRatio, 0.20);
+    std::printf("neighbour turn under 16 ms: %s\n", median(neighbour) < 16 ? "yes" : "no");
     return 0;
 }

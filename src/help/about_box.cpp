@@ -55,11 +55,13 @@ AboutBox::AboutBox(QWidget* parent, UrlOpener opener)
     link->setOpenExternalLinks(false);
     link->setToolTip(helpPath);
     link->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(link, &QLabel::linkActivated, this, [this] {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    connect(link, &QLabel::linkActivated, this, [this, ok] {
+        // The link keeps no focus, so Return presses OK rather than following it again.
+        ok->setFocus(Qt::OtherFocusReason);
         if (opener_) opener_(helpUrl());
     });
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
     auto* text = new QVBoxLayout;
@@ -85,7 +87,7 @@ AboutBox::AboutBox(QWidget* parent, UrlOpener opener)
     layout->addLayout(top);
     layout->addSpacing(8);
     layout->addWidget(buttons);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    ok->setDefault(true);
 }
 
 QUrl AboutBox::helpUrl() const {

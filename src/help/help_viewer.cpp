@@ -1,5 +1,7 @@
 #include "help_viewer.h"
 
+#include <QApplication>
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -70,6 +72,14 @@ QToolButton* makeButton(const QString& text, QStyle::StandardPixmap icon, const 
 
 UrlOpener DesktopOpener() {
     return [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+}
+
+UrlOpener ManualViewerOpener() {
+    return [](const QUrl& url) {
+        if (!url.isLocalFile()) return QDesktopServices::openUrl(url);
+        ShowHelpContents(QDir::toNativeSeparators(url.toLocalFile()));
+        return true;
+    };
 }
 
 QString HelpFilePathIn(const QString& folder) {
@@ -208,6 +218,15 @@ void HelpViewer::showProblem(HelpFileProblem problem, const QString& detail) {
 }
 
 void HelpViewer::bringForward() {
+    // Opened from a modal dialog (the About box), the viewer takes input above it until it is
+    // closed; opened from the menu it is an ordinary window beside the others.
+    QWidget* modal = QApplication::activeModalWidget();
+    const Qt::WindowModality wanted =
+        modal && modal != this ? Qt::ApplicationModal : Qt::NonModal;
+    if (windowModality() != wanted) {
+        hide();  // modality changes only while hidden
+        setWindowModality(wanted);
+    }
     if (isMinimized()) {
         showNormal();
     } else {

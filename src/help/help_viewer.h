@@ -16,6 +16,9 @@ namespace platterix {
 // a recorder in its place.
 using UrlOpener = std::function<bool(const QUrl&)>;
 UrlOpener DesktopOpener();
+// Opens a manual file in the program's own viewer (at its contents page); any other URL goes to
+// the desktop's opener.
+UrlOpener ManualViewerOpener();
 
 inline constexpr const char kHelpFileName[] = "Platterix.HLP";
 

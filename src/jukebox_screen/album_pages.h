@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 namespace platterix {
 
 class BrowseEffects;
@@ -29,6 +31,10 @@ public:
     void Command2_Click();
 
 private:
+    bool holdsAlbum(int page, int slot) const;
+    // The picture files (drive form) of the Albums of a page that have one.
+    QStringList picturesOf(int page) const;
+
     ScreenState& state_;
     const Catalogue& catalogue_;
     const FileSystem& fs_;

@@ -16,6 +16,11 @@ public:
     virtual void showDefaultCover(int slot) = 0;
     virtual void clearCover(int slot) = 0;
     virtual bool coverHasPicture(int slot) const = 0;
+    // The picture files (drive form) of the page about to be shown, decoded together before
+    // its slots are filled; and those of the pages the visitor may turn to next, decoded
+    // ahead while nobody waits for them.
+    virtual void preparePictures(const QStringList& picturePaths) = 0;
+    virtual void decodePicturesAhead(const QStringList& picturePaths) = 0;
 
     // The album title `Label6(slot)` over the cover.
     virtual void setTitle(int slot, const QString& caption) = 0;

@@ -1,5 +1,7 @@
 #include "elements.h"
 
+#include "cover_picture.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -7,6 +9,67 @@
 #include <cmath>
 
 namespace platterix {
+
+QFont ShrunkToFit(QFont font, const std::function<bool(const QFontMetrics&)>& fits,
+                  double smallest) {
+    while (font.pointSizeF() > smallest && !fits(QFontMetrics(font))) {
+        font.setPointSizeF(std::max(smallest, font.pointSizeF() - 0.5));
+    }
+    return font;
+}
+
+PageScrollBar::PageScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
+    setButtonWidth(18);
+}
+
+void PageScrollBar::setButtonWidth(int pixels) {
+    pixels = std::max(1, pixels);
+    if (pixels == buttonWidth_) return;
+    buttonWidth_ = pixels;
+    const QString width = QString::number(pixels);
+    setStyleSheet(QStringLiteral(
+        "QScrollBar:horizontal { background: #1b0d18; border: 1px solid #5a2a48;"
+        " margin: 0 %1px 0 %1px; }"
+        "QScrollBar::handle:horizontal { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+        " stop:0 #ffd65a, stop:1 #c08a10); min-width: %1px; border-radius: 3px; }"
+        "QScrollBar::add-line:horizontal { subcontrol-origin: margin; subcontrol-position: right;"
+        " width: %1px; background: #5a2a48; }"
+        "QScrollBar::sub-line:horizontal { subcontrol-origin: margin; subcontrol-position: left;"
+        " width: %1px; background: #5a2a48; }"
+        "QScrollBar::left-arrow:horizontal, QScrollBar::right-arrow:horizontal {"
+        " width: 0px; height: 0px; background: none; }"
+        "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }")
+                      .arg(width));
+}
+
+QRect PageScrollBar::previousButton() const {
+    return QRect(0, 0, std::min(buttonWidth_, width() / 2), height());
+}
+
+QRect PageScrollBar::nextButton() const {
+    const int w = std::min(buttonWidth_, width() / 2);
+    return QRect(width() - w, 0, w, height());
+}
+
+void PageScrollBar::paintEvent(QPaintEvent* event) {
+    QScrollBar::paintEvent(event);
+    // An arrow on each button, pointing the way it turns, greyed where it cannot turn further.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const auto arrow = [&p](const QRect& button, bool pointsRight, bool active) {
+        const double size = std::min(button.width(), button.height()) * 0.55;
+        const QPointF c = QRectF(button).center();
+        const double dx = (pointsRight ? 1 : -1) * size / 2;
+        const QPointF points[] = {{c.x() + dx, c.y()},
+                                  {c.x() - dx, c.y() - size / 2},
+                                  {c.x() - dx, c.y() + size / 2}};
+        p.setBrush(active ? QColor(0xff, 0xd6, 0x5a) : QColor(0x8a, 0x6a, 0x50));
+        p.drawPolygon(points, 3);
+    };
+    arrow(previousButton(), false, value() > minimum());
+    arrow(nextButton(), true, value() < maximum());
+}
 
 LineElement::LineElement(const QColor& colour, int width, QWidget* parent)
     : QWidget(parent), colour_(colour), width_(width) {
@@ -98,14 +161,19 @@ void CoverElement::clearPicture() {
     update();
 }
 
+QRect CoverElement::pictureRect() const {
+    return FitPictureInto(picture_.size(), rect());
+}
+
 void CoverElement::paintEvent(QPaintEvent*) {
+    if (picture_.isNull()) return;
+    // The cell's background stays around a picture that is not of the cell's shape.
     QPainter p(this);
-    if (!picture_.isNull()) {
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(rect(), picture_);
-        p.setPen(QPen(QColor(0, 0, 0), 1));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    const QRect shown = pictureRect();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(shown, picture_);
+    p.setPen(QPen(QColor(0, 0, 0), 1));
+    p.drawRect(shown.adjusted(0, 0, -1, -1));
 }
 
 ClickableLabel::ClickableLabel(QWidget* parent) : QLabel(parent) {
@@ -115,14 +183,14 @@ ClickableLabel::ClickableLabel(QWidget* parent) : QLabel(parent) {
 void ClickableLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    QFont fitted = font();
-    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+    constexpr int flags = Qt::AlignCenter | Qt::TextWordWrap;
     // Smaller until the wrapped text fits the box.
-    while (fitted.pointSizeF() > 5 &&
-           !rect().contains(QFontMetrics(fitted).boundingRect(rect(), flags, text()))) {
-        fitted.setPointSizeF(fitted.pointSizeF() - 0.5);
-    }
-    p.setFont(fitted);
+    p.setFont(ShrunkToFit(
+        font(),
+        [this](const QFontMetrics& m) {
+            return rect().contains(m.boundingRect(rect(), flags, text()));
+        },
+        5));
     p.setPen(palette().color(QPalette::WindowText));
     p.drawText(rect(), flags, text());
 }

@@ -1,14 +1,42 @@
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QLabel>
 #include <QLineF>
+#include <QScrollBar>
 #include <QWidget>
+
+#include <functional>
 
 namespace platterix {
 
 // Small drawn elements of the jukebox screen. Each is a widget so that it can be shown,
 // hidden and placed on its own; none takes the keyboard focus.
+
+// The font made smaller, half a point at a time and not below `smallest` points, until `fits`
+// says its text fits.
+QFont ShrunkToFit(QFont font, const std::function<bool(const QFontMetrics&)>& fits,
+                  double smallest = 4);
+
+// The page scroll bar: the screen's own colours, a yellow thumb, and buttons at each end that
+// are at least a finger wide and show which way they turn the pages.
+class PageScrollBar : public QScrollBar {
+    Q_OBJECT
+public:
+    explicit PageScrollBar(QWidget* parent);
+    void setButtonWidth(int pixels);
+    int buttonWidth() const { return buttonWidth_; }
+    // Where the two buttons are, in the bar's coordinates.
+    QRect previousButton() const;
+    QRect nextButton() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int buttonWidth_ = 0;
+};
 
 // A straight line of a colour and a width, centred on its path. Its geometry is set from the
 // line's ends in the parent's coordinates.
@@ -77,7 +105,8 @@ private:
     Qt::MouseButton pressed_ = Qt::NoButton;
 };
 
-// An album cover: a picture stretched over its box with a single-line border.
+// An album cover: a picture fitted into its box with its proportions kept, centred, with a
+// single-line border around it.
 class CoverElement : public QWidget, private ClickReporter {
     Q_OBJECT
 public:
@@ -85,6 +114,9 @@ public:
     void setPicture(const QImage& picture);
     void clearPicture();
     bool hasPicture() const { return !picture_.isNull(); }
+    const QImage& picture() const { return picture_; }
+    // Where the picture is drawn inside the element; empty without a picture.
+    QRect pictureRect() const;
 
 signals:
     void pressed(Qt::MouseButton button);

@@ -5,8 +5,11 @@
 #include "password/password_prompt.h"
 #include "platform/artwork.h"
 #include "platform/colour_value.h"
+#include "platform/mini_player_layout.h"
 #include "platform/mpv_media_player.h"
+#include "platform/physical_size.h"
 #include "platform/plain_text.h"
+#include "screen_fitting.h"
 #include "screen_timers.h"
 #include "song_list_view.h"
 #include "startup/jukebox_context.h"
@@ -16,6 +19,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTouchEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -35,7 +39,6 @@ constexpr std::uint32_t kNowPlaying = 0x0000FF00;    // heading text
 constexpr std::uint32_t kPanelBack = 0x00003301;     // heading panel, hatch backs
 constexpr std::uint32_t kHeadingHatch = 0x00024009;  // heading panel's hatch, frame text
 constexpr std::uint32_t kQueueHatch = 0x00004000;    // queue panel's hatch
-constexpr std::uint32_t kBackButton = 0x00C0C0C0;
 constexpr std::uint32_t kHighlight = 0x80000014;  // system 3-D highlight
 constexpr std::uint32_t kShadow = 0x80000010;     // system button shadow
 constexpr int kDesignLineWidth = 6;
@@ -111,6 +114,14 @@ JukeboxWindow::JukeboxWindow(JukeboxContext& context, QWidget* parent)
     connect(&Timer4, &QTimer::timeout, this, [this] { Timer4_Timer(state, *this); });
     connect(&Timer5, &QTimer::timeout, this, [this] { Timer5_Timer(state, queue, *this); });
     buildElements();
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    touchClock_.start();
+    longPress_.setSingleShot(true);
+    longPress_.setInterval(int(TouchThresholds().longPressMs));
+    connect(&longPress_, &QTimer::timeout, this, [this] {
+        // Still held in place: the right click happens while the finger is down.
+        if (touch_.takeLongPress(touchClock_.elapsed())) clickAlbum(touchSlot_, Qt::RightButton);
+    });
     Form_Load();
 }
 
@@ -187,12 +198,7 @@ void JukeboxWindow::buildElements() {
     List1->setFont(songs);
     setBackColour(List1, ColourFromValue(kSongListBack));
     setTextColour(List1, ColourFromValue(kSongListText));
-    List1->setStyleSheet(QStringLiteral(
-        "QListWidget { border: 1px solid #40200a; }"
-        "QListWidget::item { padding: 1px; }"
-        "QListWidget::indicator { width: 10px; height: 10px; border: 1px solid #ff3030;"
-        " background: #1d0f0a; }"
-        "QListWidget::indicator:checked { background: #ff3030; }"));
+    List1->fitTickBoxesToText();
     List1->setCursor(cursor());
     connect(List1, &SongListView::ticked, this, [this](int row) {
         Playback now = playback();
@@ -200,31 +206,23 @@ void JukeboxWindow::buildElements() {
     });
 
     // Page bar, Back button, minimise box and the window's edges.
-    HScroll1 = new QScrollBar(Qt::Horizontal, this);
+    HScroll1 = new PageScrollBar(this);
     HScroll1->setRange(0, 0);  // until the first reload no value addresses an Album
     HScroll1->setSingleStep(1);
     HScroll1->setPageStep(1);
     HScroll1->setTracking(false);  // a page turns when the thumb is let go
     HScroll1->setFocusPolicy(Qt::ClickFocus);
     HScroll1->installEventFilter(this);
-    HScroll1->setStyleSheet(QStringLiteral(
-        "QScrollBar:horizontal { background: #1b0d18; border: 1px solid #5a2a48;"
-        " margin: 0 18px 0 18px; }"
-        "QScrollBar::handle:horizontal { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-        " stop:0 #ffd65a, stop:1 #c08a10); min-width: 30px; border-radius: 3px; }"
-        "QScrollBar::add-line:horizontal { subcontrol-origin: margin; subcontrol-position: right;"
-        " width: 18px; background: #5a2a48; }"
-        "QScrollBar::sub-line:horizontal { subcontrol-origin: margin; subcontrol-position: left;"
-        " width: 18px; background: #5a2a48; }"
-        "QScrollBar::left-arrow:horizontal, QScrollBar::right-arrow:horizontal {"
-        " width: 6px; height: 6px; background: #ffd65a; }"
-        "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }"));
     connect(HScroll1, &QScrollBar::valueChanged, this,
             [this](int value) { pages_.HScroll1_Change(value); });
 
     Command2 = new QPushButton(QStringLiteral("Back"), this);
     Command2->setToolTip(QStringLiteral("Back"));
-    setBackColour(Command2, ColourFromValue(kBackButton));
+    // In the colours of the page bar beside it rather than a grey desktop button.
+    Command2->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #1b0d18; color: #ffd65a; border: 1px solid #5a2a48;"
+        " border-radius: 3px; padding: 0 6px; font-weight: bold; }"
+        "QPushButton:pressed { background: #5a2a48; }"));
     Command2->setFocusPolicy(Qt::NoFocus);
     connect(Command2, &QPushButton::released, this, [this] { pages_.Command2_MouseUp(); });
     connect(Command2, &QPushButton::clicked, this, [this] { pages_.Command2_Click(); });
@@ -347,22 +345,34 @@ void JukeboxWindow::Form_Resize() {
     rect_ = {layout.window.left + twips::FromPixels(area.x(), perPixel),
              twips::FromPixels(area.y(), perPixel), twips::FromPixels(area.width(), perPixel),
              twips::FromPixels(area.height(), perPixel)};
-    applyLayout(layout);
+    applyLayout(layout, display, area.size());
     applyPlace();
-    SavedMediaWidth = layout.recorded.SavedMediaWidth;
-    SavedMediaLeft = layout.recorded.SavedMediaLeft;
+    // The small player may have grown to stay usable: what it was given is what comes back.
+    const bool playerShown = layout.MediaPlayer1.top.has_value();
+    SavedMediaWidth =
+        playerShown ? float(MediaPlayer1->width()) : layout.recorded.SavedMediaWidth;
+    SavedMediaLeft = playerShown ? float(MediaPlayer1->x()) : layout.recorded.SavedMediaLeft;
     SavedScreenWidth = rect_.width;
     SavedScreenHeight = rect_.height;
     laying_ = false;
 }
 
-void JukeboxWindow::applyLayout(const JukeboxLayout& layout) {
+void JukeboxWindow::applyLayout(const JukeboxLayout& layout, const QScreen* display,
+                                QSize inner) {
     const BandStyle& style = layout.band->style;
     const MediaPlayerRect& media = layout.MediaPlayer1;
     const QRect current = MediaPlayer1->geometry();
-    MediaPlayer1->setGeometry(rounded(media.left), media.top ? rounded(*media.top) : current.y(),
-                              rounded(media.width),
-                              media.height ? rounded(*media.height) : current.height());
+    const double dpi = display ? display->physicalDotsPerInch() : 0;
+    const double ratio = display ? display->devicePixelRatio() : 1;
+    const QRect designed(rounded(media.left), media.top ? rounded(*media.top) : current.y(),
+                         rounded(media.width),
+                         media.height ? rounded(*media.height) : current.height());
+    // On the screen the small player is never smaller than its buttons and text need; it
+    // grows towards the screen's middle, keeping its corner.
+    MediaPlayer1->setGeometry(
+        media.top ? GrowInPlace(designed, miniPlayerMinimumSize(TouchMinimums(dpi, ratio)),
+                                QRect(QPoint(0, 0), inner))
+                  : designed);
 
     for (int s = 0; s < kSlotCount; ++s) {
         Image1[s]->setGeometry(toRect(layout.Image1[s]));
@@ -377,25 +387,49 @@ void JukeboxWindow::applyLayout(const JukeboxLayout& layout) {
     }
     for (int i = 0; i < kFixedLineCount; ++i) fixedLines[i]->setLine(toLine(layout.lines[i]));
 
-    List1->setGeometry(toRect(layout.List1));
+    // The song list ends above the Back button instead of running under it.
+    List1->setGeometry(toRect(SongListClearOf(layout.List1, layout[FixedBox::Command2], 2)));
     setFontSize(List1, style.list1FontSize);
+    List1->fitTickBoxesToText();
     setFontSize(Label1, style.label1FontSize);
     for (int j = SongLinePositions::kFirst; j <= SongLinePositions::kLast; ++j) {
         setFontSize(Label2[j], style.label2FontSize);
         Label2[j]->adjustSize();
         Label2[j]->move(rounded(layout.Label2[j].left), rounded(layout.Label2[j].top));
     }
-    for (int i = 0; i < 2; ++i) {
-        setFontSize(Label17[i], style.label17FontSize);
-        Label17[i]->adjustSize();
-        Label17[i]->move(rounded(layout.Label17[i].left), rounded(layout.Label17[i].top));
-    }
+    fitLogo(layout);
     const std::pair<QWidget*, FixedBox> boxes[] = {
         {Label4, FixedBox::Label4}, {Image2, FixedBox::Image2},     {Shape2[1], FixedBox::Shape2_1},
         {Label5, FixedBox::Label5}, {Label1, FixedBox::Label1},     {Shape2[0], FixedBox::Shape2_0},
         {Label3, FixedBox::Label3}, {HScroll1, FixedBox::HScroll1}, {Command2, FixedBox::Command2},
     };
     for (const auto& [widget, box] : boxes) widget->setGeometry(toRect(layout[box]));
+    HScroll1->setButtonWidth(
+        PixelsForMillimetres(kTouchTargetMillimetres, dpi, ratio));
+    QFont back = Command2->font();
+    back.setPixelSize(std::max(kMinimumTextPixels, Command2->height() * 3 / 5));
+    Command2->setFont(back);
+}
+
+void JukeboxWindow::fitLogo(const JukeboxLayout& layout) {
+    // The band's size, made smaller where the letters would run past the end of the strip
+    // behind them or below the title strip's bottom edge.
+    const LayoutRect& strip = layout[FixedBox::Image2];
+    const float stripBottom = layout[FixedLine::Line6_0].y1;
+    QFont font = Label17[0]->font();
+    if (layout.band->style.label17FontSize) font.setPointSizeF(*layout.band->style.label17FontSize);
+    const float left = std::max(layout.Label17[0].left, layout.Label17[1].left);
+    const float top = std::max(layout.Label17[0].top, layout.Label17[1].top);
+    font = ShrunkToFit(font, [&](const QFontMetrics& m) {
+        const QRect ink = m.tightBoundingRect(kLogo);
+        const bool narrow = left + m.horizontalAdvance(kLogo) <= strip.left + strip.width;
+        return narrow && top + m.ascent() + ink.bottom() <= stripBottom;
+    });
+    for (int i = 0; i < 2; ++i) {
+        Label17[i]->setFont(font);
+        Label17[i]->adjustSize();
+        Label17[i]->move(rounded(layout.Label17[i].left), rounded(layout.Label17[i].top));
+    }
 }
 
 void JukeboxWindow::applyPlace() {
@@ -422,6 +456,7 @@ void JukeboxWindow::restoreMediaLeft() {
 }
 
 void JukeboxWindow::resetForReload() {
+    covers_.clear();  // pictures may have changed on disk with the playlists
     state.resetForReload();
     Playback now = playback();
     ResetPlaybackForReload(now);
@@ -450,10 +485,14 @@ void JukeboxWindow::ShowQueueView() {
 
 void JukeboxWindow::setQueueLabel(int index, const QString& caption) {
     // A long title is cut at the screen's edge instead of running off it.
+    // Titles keep the blanks they were queued with; the column starts at their first letter.
     QLabel* label = Label2[index];
+    qsizetype first = 0;
+    while (first < caption.size() && caption[first].isSpace()) ++first;
+    const QString shown = caption.mid(first);
     const int room = std::max(0, width() - label->x() - 4);
-    label->setText(label->fontMetrics().elidedText(caption, Qt::ElideRight, room));
-    SetPlainToolTip(*label, caption);
+    label->setText(label->fontMetrics().elidedText(shown, Qt::ElideRight, room));
+    SetPlainToolTip(*label, shown);
     label->adjustSize();
 }
 
@@ -474,7 +513,7 @@ void JukeboxWindow::setNowPlayingVisible(bool visible) {
 }
 
 void JukeboxWindow::setTaskbarCaption(const QString& caption) {
-    if (taskbarCaption) taskbarCaption(caption);
+    if (taskbarCaption) taskbarCaption(TaskbarTitle(caption));
 }
 
 void JukeboxWindow::setSegmentVisible(int segment, bool visible) {
@@ -497,11 +536,32 @@ bool JukeboxWindow::simulatorMode() const {
     return context_.settings.mode == JukeboxMode::Simulator;
 }
 
+QSize JukeboxWindow::coverBox() const {
+    return Image1[0]->size() * devicePixelRatio();
+}
+
+QList<PictureSource> JukeboxWindow::sourcesOf(const QStringList& picturePaths) const {
+    QList<PictureSource> sources;
+    for (const QString& path : picturePaths) {
+        const FileSystem::Lookup found = context_.fs.findNormalFile(path);
+        if (found.probe == FileSystem::Probe::Found)
+            sources.append(PictureSource::OfFile(found.native));
+    }
+    return sources;
+}
+
+void JukeboxWindow::preparePictures(const QStringList& picturePaths) {
+    covers_.pictures(sourcesOf(picturePaths), coverBox());
+}
+
+void JukeboxWindow::decodePicturesAhead(const QStringList& picturePaths) {
+    covers_.decodeAhead(sourcesOf(picturePaths), coverBox());
+}
+
 bool JukeboxWindow::showCoverPicture(int slot, const QString& picturePath) {
-    const FileSystem::Lookup found = context_.fs.findNormalFile(picturePath);
-    if (found.probe != FileSystem::Probe::Found) return false;
-    const QImage picture =
-        ReadCoverPicture(found.native, Image1[slot]->size() * devicePixelRatio());
+    const QList<PictureSource> source = sourcesOf({picturePath});
+    if (source.isEmpty()) return false;
+    const QImage picture = covers_.picture(source.constFirst(), coverBox());
     if (picture.isNull()) return false;
     Image1[slot]->setPicture(picture);
     Image1[slot]->show();
@@ -567,6 +627,12 @@ void JukeboxWindow::apply(TaskSwitching switching) {
 
 bool JukeboxWindow::event(QEvent* event) {
     switch (event->type()) {
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+            if (handleTouch(static_cast<QTouchEvent*>(event))) return true;
+            break;
         case QEvent::WindowActivate:
             // The proxy decided this activation while the screen was still away; a hidden or
             // closed screen is never locked.
@@ -628,6 +694,78 @@ void JukeboxWindow::Label4_Click() {
     // Away, but not stopped: the music plays on and the timers keep running.
     Move(1000000, rect_.top, rect_.width, rect_.height);
     if (focusPlayer) focusPlayer();
+}
+
+QRect JukeboxWindow::albumWall() const {
+    QRect wall;
+    for (const CoverElement* cover : Image1) wall |= cover->geometry();
+    return wall;
+}
+
+int JukeboxWindow::slotAt(QPoint at) const {
+    for (int s = 0; s < kSlotCount; ++s) {
+        if (Image1[s]->geometry().contains(at)) return s;
+        if (Label6[s]->isVisible() && Label6[s]->geometry().contains(at)) return s;
+    }
+    return -1;
+}
+
+bool JukeboxWindow::handleTouch(QTouchEvent* event) {
+    if (event->points().isEmpty()) return false;
+    const QPointF at = event->points().constFirst().position();
+    const qint64 now = touchClock_.elapsed();
+    switch (event->type()) {
+        case QEvent::TouchBegin:
+            // Only the wall's touches are the screen's own; the song list, the page bar and
+            // the buttons get theirs as mouse presses.
+            if (!albumWall().contains(at.toPoint())) return false;
+            touch_.begin(at, now);
+            touchSlot_ = slotAt(at.toPoint());
+            longPress_.start();
+            event->accept();
+            return true;
+        case QEvent::TouchUpdate:
+            touch_.move(at);
+            return true;
+        case QEvent::TouchEnd:
+            longPress_.stop();
+            actOnTouch(touch_.end(at, now));
+            return true;
+        default:  // cancelled: the touch did nothing
+            longPress_.stop();
+            touch_ = TouchTracker();
+            return true;
+    }
+}
+
+void JukeboxWindow::actOnTouch(TouchGesture gesture) {
+    switch (gesture) {
+        case TouchGesture::Tap:
+            clickAlbum(touchSlot_, Qt::LeftButton);
+            break;
+        case TouchGesture::LongPress:
+            clickAlbum(touchSlot_, Qt::RightButton);
+            break;
+        case TouchGesture::SwipeForward:
+        case TouchGesture::SwipeBackward:
+            // Like a press on the page bar's buttons: the user's doing, then the page change.
+            NoteUserActivity();
+            HScroll1->setValue(HScroll1->value() +
+                               (gesture == TouchGesture::SwipeForward ? 1 : -1));
+            break;
+        case TouchGesture::None:
+            break;
+    }
+}
+
+void JukeboxWindow::clickAlbum(int slot, Qt::MouseButton button) {
+    if (slot < 0) {
+        focusSink();  // the wall between the covers, as a click there
+        return;
+    }
+    // A click on a cover: its press, then the click itself.
+    selection_.PickWholeAlbum(slot, button);
+    selection_.OpenAlbum(slot);
 }
 
 void JukeboxWindow::mousePressEvent(QMouseEvent* event) {

@@ -3,13 +3,16 @@
 #include "album_pages.h"
 #include "album_selection.h"
 #include "browse_effects.h"
+#include "cover_cache.h"
 #include "kiosk_lock.h"
 #include "layout.h"
 #include "platform/screen_metrics.h"
 #include "play_queue.h"
 #include "playback.h"
 #include "screen_state.h"
+#include "touch_gesture.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -20,6 +23,7 @@
 class QLabel;
 class QPushButton;
 class QScrollBar;
+class QTouchEvent;
 
 namespace platterix {
 
@@ -29,6 +33,7 @@ class FrameElement;
 class HatchPanel;
 class LineElement;
 class MediaPlayer;
+class PageScrollBar;
 class SongListView;
 struct JukeboxContext;
 
@@ -77,6 +82,10 @@ public:
     void setPageRange(int pageCount);
 
     AlbumPages& pages() { return pages_; }
+    // Covers decoded at the size shown, for instant page turns; emptied by a reload.
+    CoverCache& coverCache() { return covers_; }
+    // The size covers are decoded at: a cell's, in device pixels.
+    QSize coverBox() const;
     AlbumSelection& selection() { return selection_; }
 
     // The play queue and what the player's events said of its head.
@@ -95,7 +104,7 @@ public:
     QLabel* Label5 = nullptr;
     std::array<HatchPanel*, 2> Shape2{};
     QLabel* Label3 = nullptr;
-    QScrollBar* HScroll1 = nullptr;
+    PageScrollBar* HScroll1 = nullptr;
     QPushButton* Command2 = nullptr;
     ClickableLabel* Label4 = nullptr;
     std::array<QLabel*, 2> Label17{};
@@ -128,6 +137,8 @@ public:
     void showDefaultCover(int slot) override;
     void clearCover(int slot) override;
     bool coverHasPicture(int slot) const override;
+    void preparePictures(const QStringList& picturePaths) override;
+    void decodePicturesAhead(const QStringList& picturePaths) override;
     void setTitle(int slot, const QString& caption) override;
     void setTitleVisible(int slot, bool visible) override;
     void showAlbumView(int slot) override;
@@ -159,11 +170,21 @@ private:
     void clearScreen();
     void Form_Load();
     void applyPlace();
-    void applyLayout(const JukeboxLayout& layout);
+    void applyLayout(const JukeboxLayout& layout, const QScreen* display, QSize inner);
+    void fitLogo(const JukeboxLayout& layout);
+    QList<PictureSource> sourcesOf(const QStringList& picturePaths) const;
     QTimer& timer(ScreenTimer which);
     void NoteUserActivity();
     void apply(TaskSwitching switching);
     void showMinimizeLook(bool pressed);
+
+    // Touch on the album wall: a tap clicks an Album, a long press right-clicks it, a sideways
+    // swipe turns the page. Touches elsewhere reach the elements as mouse presses.
+    bool handleTouch(QTouchEvent* event);
+    void actOnTouch(TouchGesture gesture);
+    void clickAlbum(int slot, Qt::MouseButton button);
+    int slotAt(QPoint at) const;
+    QRect albumWall() const;
 
     JukeboxContext& context_;
     const Catalogue& catalogue_;
@@ -176,8 +197,14 @@ private:
     TwipsRect rect_;
     const DisplayBand* band_ = nullptr;
     bool laying_ = false;
+    CoverCache covers_;
     AlbumPages pages_;
     AlbumSelection selection_;
+
+    TouchTracker touch_;
+    int touchSlot_ = -1;
+    QElapsedTimer touchClock_;
+    QTimer longPress_;
 };
 
 }  // namespace platterix

@@ -1,5 +1,6 @@
 #include "song_list_view.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
@@ -24,6 +25,18 @@ void SongListView::setTitles(const QStringList& titles) {
         item->setCheckState(Qt::Unchecked);
     }
     filling_ = false;
+}
+
+void SongListView::fitTickBoxesToText() {
+    const int side = std::max(10, QFontMetrics(font()).height() * 4 / 5);
+    if (side == tickBox_) return;
+    tickBox_ = side;
+    setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #40200a; }"
+                                 "QListWidget::item { padding: 1px; }"
+                                 "QListWidget::indicator { width: %1px; height: %1px;"
+                                 " border: 1px solid #ff3030; background: #1d0f0a; }"
+                                 "QListWidget::indicator:checked { background: #ff3030; }")
+                      .arg(side));
 }
 
 void SongListView::mousePressEvent(QMouseEvent* event) {

@@ -12,6 +12,9 @@ public:
     explicit SongListView(QWidget* parent);
 
     void setTitles(const QStringList& titles);
+    // Tick boxes as high as the rows' letters, after a change of the font.
+    void fitTickBoxesToText();
+    int tickBoxSize() const { return tickBox_; }
 
 signals:
     void ticked(int row);
@@ -21,6 +24,7 @@ protected:
 
 private:
     bool filling_ = false;
+    int tickBox_ = 0;
 };
 
 }  // namespace platterix

@@ -19,7 +19,21 @@ struct MiniPlayerGeometry {
     int fontPixelSize = 0;  // the largest text size that suits the control row
 };
 
-MiniPlayerGeometry miniPlayerGeometry(QSize size);
+// The least a visitor can use: buttons a finger hits, text read from a step away.
+struct MiniPlayerMinimums {
+    int buttonSide = 0;  // pixels, both sides of the play/pause button and the volume's width
+    int fontPixels = 0;
+};
+// The minimums on a display of this physical resolution (dots per inch) and pixel ratio.
+MiniPlayerMinimums TouchMinimums(double physicalDpi, double devicePixelRatio);
+
+// The parts in a rectangle of `size`; buttons and text never smaller than `minimums` when the
+// rectangle is at least miniPlayerMinimumSize(minimums) (a smaller one has its parts in
+// proportion to its size).
+MiniPlayerGeometry miniPlayerGeometry(QSize size, MiniPlayerMinimums minimums = {});
+// The smallest rectangle that holds every part at its minimum, with a time up to "59:59/59:59"
+// at the minimum text size.
+QSize miniPlayerMinimumSize(MiniPlayerMinimums minimums);
 
 // "m:ss" below an hour, "h:mm:ss" from there; nothing sensible (negative, not a number) is 0.
 QString playTimeText(double seconds);

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QScreen>
 #include <QPointer>
 #include <QtGlobal>
 
@@ -399,7 +400,10 @@ void MpvMediaPlayer::showState() {
 }
 
 void MpvMediaPlayer::layoutControls() {
-    const MiniPlayerGeometry g = miniPlayerGeometry(size());
+    const QScreen* display = screen();
+    const MiniPlayerGeometry g = miniPlayerGeometry(
+        size(), display ? TouchMinimums(display->physicalDotsPerInch(), display->devicePixelRatio())
+                        : TouchMinimums(0, 1));
     video_->setGeometry(g.display);
     title_->setGeometry(g.display.adjusted(2, 0, -2, 0));
     title_->setMaxPixelSize(g.fontPixelSize);

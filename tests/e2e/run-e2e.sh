@@ -76,8 +76,10 @@ make_library() {
   printf 'second.ogg\nfirst.mp3\n' > "$music/Basics.m3u"
   printf '[playlist]\nFile1=second.ogg\nTitle1=Test Band - Second Tune\nLength1=4\nNumberOfEntries=1\nVersion=2\n' \
     > "$music/Cool.pls"
-  convert -size 300x300 gradient:gold-firebrick "$music/Anthems.jpg"
-  convert -size 300x300 gradient:skyblue-navy "$music/Cool.jpg"
+  # Covers of odd shapes beside the square default cover; none may be stretched on any screen.
+  convert -size 480x270 gradient:gold-firebrick "$music/Anthems.jpg"
+  convert -size 240x400 gradient:skyblue-navy "$music/Cool.jpg"
+  convert -size 600x200 gradient:palegreen-darkgreen "$music/Extra 1.jpg"
   # More albums than one page holds.
   for i in $(seq -w 1 9); do
     printf '#EXTM3U\r\n#EXTINF:4,Filler - Song %s\r\nthird.wav\r\n' "$i" > "$music/Extra $i.m3u"
@@ -168,6 +170,7 @@ run_at() {
   # The first row of an opened album's song list: the list's top depends on the display band.
   local list_top=196
   [ "$w" -ge 1600 ] && list_top=172
+  [ "$w" -gt 1024 ] && [ "$w" -le 1152 ] && list_top=185  # a portrait 1080x1920 screen
   first_song() { echo $((w * 760 / 1000)) $((h * list_top / 1000 + 10)); }
 
   step "open an album and tick a song"

@@ -284,6 +284,26 @@ private slots:
         QCOMPARE(opened, QList<QUrl>{manual});
     }
 
+    void aboutBoxLinkOpensTheViewerAndReturnThenPressesOk() {
+        AboutBox box;  // the program's own manual viewer
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QLabel* link = box.findChild<QLabel*>("aboutHelpLink");
+        QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+        HelpViewer& viewer = HelpViewer::instance();
+        QVERIFY(viewer.isVisible());
+        QCOMPARE(QFileInfo(viewer.helpFile()), QFileInfo(HelpFilePath()));
+        viewer.close();
+
+        // Return goes to the About box's OK button, not to the link again.
+        QWidget* focus = box.focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, Qt::Key_Return);
+        QCOMPARE(box.result(), int(QDialog::Accepted));
+        QVERIFY(!box.isVisible());
+        QVERIFY(!viewer.isVisible());
+    }
+
     void aboutBoxClosesWithOk() {
         AboutBox box(nullptr, [](const QUrl&) { return true; });
         bool answered = false;

@@ -4,11 +4,18 @@
 #include "collection_window/player_window.h"
 #include "jukebox_screen/elements.h"
 #include "jukebox_screen/song_list_view.h"
+#include "jukebox_screen/screen_fitting.h"
+#include "jukebox_screen/screen_timers.h"
+#include "startup/taskbar_proxy.h"
 #include "platform/media_player.h"
+#include "platform/mini_player_layout.h"
+#include "jukebox_fixture.h"
 #include "support/app_under_test.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QPointingDevice>
+#include <QScreen>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -51,7 +58,9 @@ private slots:
             {float(display.width()), float(display.height()), workArea, false, true});
         QCOMPARE(screen.Image1[4]->geometry(), toRect(layout.Image1[4]));
         QCOMPARE(screen.Label6[8]->geometry(), toRect(layout.Label6[8]));
-        QCOMPARE(screen.List1->geometry(), toRect(layout.List1));
+        // The song list ends above the Back button.
+        QCOMPARE(screen.List1->geometry(),
+                 toRect(SongListClearOf(layout.List1, layout[FixedBox::Command2], 2)));
         QCOMPARE(screen.HScroll1->geometry(), toRect(layout[FixedBox::HScroll1]));
         QCOMPARE(screen.Label2[32]->pos(),
                  QPoint(rounded(layout.Label2[32].left), rounded(layout.Label2[32].top)));
@@ -79,9 +88,16 @@ private slots:
         t_.drives->writeFile("c:\\Platterix.ini", "[Mode]\r\nOff\r\n");
         JukeboxWindow& screen = reloaded(1);
         const JukeboxLayout layout = LayOutJukeboxScreen({800, 600, twips::WorkArea(), true, true});
+        // Where the layout puts it, grown from its corner to the least size its buttons need.
+        const QScreen* display = screen.screen();
+        const QSize least = miniPlayerMinimumSize(
+            TouchMinimums(display->physicalDotsPerInch(), display->devicePixelRatio()));
         QCOMPARE(screen.MediaPlayer1->geometry(),
-                 QRect(rounded(layout.MediaPlayer1.left), rounded(*layout.MediaPlayer1.top),
-                       rounded(layout.MediaPlayer1.width), rounded(*layout.MediaPlayer1.height)));
+                 GrowInPlace(QRect(rounded(layout.MediaPlayer1.left),
+                                   rounded(*layout.MediaPlayer1.top),
+                                   rounded(layout.MediaPlayer1.width),
+                                   rounded(*layout.MediaPlayer1.height)),
+                             least, QRect(0, 0, 800, 600)));
         QVERIFY(screen.MediaPlayer1->isVisible());
         // Switching to the simulator mode lays the screen out again at once.
         t_.app->player().juk->trigger();
@@ -181,8 +197,10 @@ private slots:
         // A title line keeps the blank after its dash, and a queued title gets one more.
         QCOMPARE(screen.queue.QueueTitles[0], QString("  Song 1 of 12"));
         QCOMPARE(screen.queue.QueuePaths[11], QString("c:\\song12.mp3"));
-        QCOMPARE(screen.Label2[5]->toolTip(), QString("  Song 6 of 12"));
+        QCOMPARE(screen.queue.QueueTitles[5], QString("  Song 6 of 12"));
         QVERIFY(screen.Label2[5]->isVisible());
+        // On the screen every title starts at its first letter.
+        QCOMPARE(screen.Label2[5]->text(), QString("Song 6 of 12"));
 
         QTest::mouseClick(screen.Image1[1], Qt::RightButton);  // album 11: 23 songs
         screen.HScroll1->setValue(1);
@@ -219,34 +237,96 @@ private slots:
         QCOMPARE(screen.Label6[0]->text(), QString("album01"));
     }
 
-private:
-    // Writes `count` playlists (album k has k songs, at most 12, named albumNN) with pictures for
-    // the given album numbers, adds them all to the jukebox list and presses RELOAD.
-    JukeboxWindow& reloaded(int count, const QList<int>& withPicture = {}) {
-        QByteArray ini = "[Songs]\r\r\n";
-        for (int k = 1; k <= count; ++k) {
-            const QString name = QString("album%1").arg(k, 2, 10, QChar('0'));
-            QByteArray playlist = "#EXTM3U\r\n";
-            const int songs = std::min(k, 12);
-            for (int s = 1; s <= songs; ++s) {
-                playlist += QString("#EXTINF:1,Band - Song %1 of %2\r\nsong%1.mp3\r\n")
-                                .arg(s)
-                                .arg(songs)
-                                .toUtf8();
-            }
-            t_.drives->writeFile("c:\\m\\" + name + ".m3u", playlist);
-            if (withPicture.contains(k)) {
-                QImage picture(64, 64, QImage::Format_RGB32);
-                picture.fill(Qt::darkCyan);
-                picture.save(t_.drives->native("c:\\m\\" + name + ".jpg"));
-            }
-            ini += MakeEntry(name + ".m3u", "c:\\m\\").toUtf8() + "\r\r\n";
+    void queueTitlesStartAtTheirFirstLetter() {
+        // An extended-M3U title and a plain list's title (from the file name) are queued with
+        // different blanks in front; on the screen both start at the same place.
+        t_.drives->writeFile("c:\\Platterix.ini", "[Mode]\r\nOff\r\n");
+        JukeboxWindow& screen = reloaded(2);
+        t_.drives->writeFile("c:\\m\\album02.m3u", "plain song.mp3\r\n");
+        QTest::mouseClick(t_.app->player().Command5, Qt::LeftButton);
+        for (int slot : {0, 1, 0}) QTest::mouseClick(screen.Image1[slot], Qt::RightButton);
+        QCOMPARE(screen.state.QueueLast, 2);
+        QVERIFY(screen.queue.QueueTitles[1].startsWith(' '));
+        QVERIFY(screen.queue.QueueTitles[2].startsWith("  "));
+        QCOMPARE(screen.Label2[2]->text(), QString("Song 1 of 1"));
+        QVERIFY2(!screen.Label2[1]->text().isEmpty() && !screen.Label2[1]->text().startsWith(' '),
+                 qPrintable(screen.Label2[1]->text()));
+        QCOMPARE(screen.Label2[1]->x(), screen.Label2[2]->x());
+    }
+
+    void theTaskbarCaptionBlinksEmpty() {
+        JukeboxWindow& screen = reloaded(2);
+        screen.queue.QueueTitles[0] = QStringLiteral("  Short");
+        screen.state.MarqueeText = QStringLiteral("  Short");
+        QStringList captions;
+        for (int tick = 0; tick < 4; ++tick) {
+            Timer1_Timer(screen.state, screen.queue, screen);
+            captions.append(t_.app->proxy().windowTitle());
         }
-        const QByteArray existing = t_.drives->readFile("c:\\Platterix.ini");
-        t_.drives->writeFile("c:\\Platterix.ini", ini + existing);
-        PlatterixApp& app = t_.start();
-        QTest::mouseClick(app.player().Command5, Qt::LeftButton);
-        return app.screen();
+        // Shown for three ticks, then a caption with nothing to read (never the program's name).
+        QCOMPARE(captions.count(" Short"), 3);
+        QCOMPARE(captions.last(), QString(" "));
+    }
+
+    void touchPicksTurnsAndTicks() {
+        t_.drives->writeFile("c:\\Platterix.ini", "[Mode]\r\nOff\r\n");
+        JukeboxWindow& screen = reloaded(12);
+        screen.state.ScreenReady = QStringLiteral("4");
+        screen.comeForward();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QPointingDevice* finger = QTest::createTouchDevice();
+        const auto centreOf = [&](QWidget* w) { return w->mapTo(&screen, w->rect().center()); };
+
+        // A tap on a cover opens the Album, a tap on a song row ticks it.
+        const QPoint cover = centreOf(screen.Image1[2]);
+        QTest::touchEvent(&screen, finger).press(0, cover);
+        QTest::touchEvent(&screen, finger).release(0, cover);
+        QVERIFY(screen.List1->isVisible());
+        QCOMPARE(screen.state.SelectedAlbum, 3);
+        const QPoint row = screen.List1->viewport()->mapTo(
+            &screen, screen.List1->visualItemRect(screen.List1->item(1)).center());
+        QSignalSpy ticked(screen.List1, &SongListView::ticked);
+        QTest::touchEvent(&screen, finger).press(0, row);
+        QTest::touchEvent(&screen, finger).release(0, row);
+        QCOMPARE(ticked.count(), 1);
+        QCOMPARE(ticked.at(0).at(0).toInt(), 1);
+        QVERIFY(screen.state.PlaybackStarted);
+        QVERIFY(!screen.List1->isVisible());  // ticking closes the list
+
+        // A long press queues the whole Album, as a right click does, and opens nothing. (The
+        // songs are no real files and end at once, so the queue itself moves on.)
+        const QPoint second = centreOf(screen.Image1[1]);
+        QTest::touchEvent(&screen, finger).press(0, second);
+        QTest::qWait(int(TouchThresholds().longPressMs) + 200);
+        QCOMPARE(screen.state.SelectedAlbum, 2);  // picked while the finger is still down
+        QCOMPARE(screen.state.AlbumClickState, QString("non"));
+        QCOMPARE(screen.List1->count(), 2);
+        QTest::touchEvent(&screen, finger).release(0, second);
+        QVERIFY(!screen.List1->isVisible());
+        QVERIFY(!screen.Shape1[1]->isVisible());
+        // In the simulator mode the same press opens the Album, as a right click does there.
+        t_.app->player().juk->trigger();
+        QTest::touchEvent(&screen, finger).press(0, second);
+        QTest::qWait(int(TouchThresholds().longPressMs) + 200);
+        QTest::touchEvent(&screen, finger).release(0, second);
+        QVERIFY(screen.List1->isVisible() && screen.Shape1[1]->isVisible());
+
+        // A sideways swipe across the wall turns the page; the other way turns it back.
+        const QPoint from = centreOf(screen.Image1[5]);
+        const QPoint to = centreOf(screen.Image1[3]);
+        QTest::touchEvent(&screen, finger).press(0, from);
+        QTest::touchEvent(&screen, finger).move(0, (from + to) / 2);
+        QTest::touchEvent(&screen, finger).release(0, to);
+        QCOMPARE(screen.state.CurrentPage, 2);
+        QTest::touchEvent(&screen, finger).press(0, to);
+        QTest::touchEvent(&screen, finger).release(0, from);
+        QCOMPARE(screen.state.CurrentPage, 1);
+        QCOMPARE(screen.state.SelectedAlbum, 2);  // swipes pick nothing
+    }
+
+private:
+    JukeboxWindow& reloaded(int count, const QList<int>& withPicture = {}) {
+        return testing::ReloadedJukebox(t_, count, testing::SquarePictures(withPicture));
     }
 
     testing::AppUnderTest t_;

@@ -164,6 +164,38 @@ TEST(MiniPlayerGeometry, LowRectangleGivesUpTheDisplayFirst) {
     EXPECT_TRUE(none.playPause.isEmpty() && none.display.isEmpty());
 }
 
+TEST(MiniPlayerGeometry, TouchMinimumsHoldFromTheLeastSizeUp) {
+    for (const double dpi : {0.0, 96.0, 100.0, 160.0, 300.0}) {
+        const MiniPlayerMinimums least = TouchMinimums(dpi, 1.0);
+        EXPECT_GE(least.fontPixels, 12);
+        const QSize smallest = miniPlayerMinimumSize(least);
+        for (const QSize size : {smallest, smallest + QSize(1, 1), smallest + QSize(40, 3),
+                                 smallest + QSize(0, 60), smallest * 2}) {
+            SCOPED_TRACE(::testing::Message() << dpi << " dpi, " << size.width() << "x"
+                                              << size.height());
+            const MiniPlayerGeometry g = miniPlayerGeometry(size, least);
+            const QRect whole(QPoint(0, 0), size);
+            const std::vector<QRect> parts{g.display, g.position, g.playPause, g.time, g.volume};
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                EXPECT_TRUE(whole.contains(parts[i])) << i;
+                for (std::size_t j = i + 1; j < parts.size(); ++j)
+                    EXPECT_FALSE(parts[i].intersects(parts[j])) << i << " " << j;
+            }
+            EXPECT_GE(g.playPause.width(), least.buttonSide);
+            EXPECT_GE(g.playPause.height(), least.buttonSide);
+            EXPECT_GE(g.volume.width(), least.buttonSide);
+            EXPECT_GE(g.fontPixelSize, least.fontPixels);
+            EXPECT_GE(g.display.height(), least.fontPixels);  // a line of the song's name
+            EXPECT_GE(g.position.height(), 5);
+            // "59:59/59:59": eight digits and three narrow signs, 5.3 letter heights at most.
+            EXPECT_GE(g.time.width(), int(5.3 * least.fontPixels));
+        }
+    }
+    // 7 mm at 96 dpi.
+    EXPECT_EQ(TouchMinimums(96, 1).buttonSide, 27);
+    EXPECT_EQ(TouchMinimums(192, 2).buttonSide, 27);
+}
+
 TEST(MpvOptions, AudioOutputAndSafety) {
     const auto has = [](const std::vector<MpvOption>& options, const MpvOption& wanted) {
         return std::find(options.begin(), options.end(), wanted) != options.end();

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "jukebox_screen/layout.h"
+#include "platform/physical_size.h"
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+namespace platterix {
+
+// Sizes that keep the jukebox screen readable and touchable on any display, applied on top of
+// the layout's fractions. Plain arithmetic; the window reads the display and applies them.
+
+// The song list shortened, where needed, so that it ends `gap` pixels above the Back button
+// below it and the button never covers its last row or its scroll arrow.
+LayoutRect SongListClearOf(const LayoutRect& list, const LayoutRect& backButton, float gap);
+
+// `designed` grown to at least `minimum`, keeping its right and bottom edges, and moved back
+// inside `bounds` when growing would take it past their left or top edge.
+QRect GrowInPlace(const QRect& designed, const QSize& minimum, const QRect& bounds);
+
+// The window title that shows `caption` in the task bar. The desktop puts the program's name
+// in place of an empty title, so the empty caption is a single blank there.
+QString TaskbarTitle(const QString& caption);
+
+}  // namespace platterix

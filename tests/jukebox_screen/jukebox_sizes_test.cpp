@@ -1,0 +1,169 @@
+// The jukebox screen on displays of many shapes (see CMakeLists.txt): pictures keep their
+// proportions, and the parts a visitor reads and touches keep usable sizes.
+#include "jukebox_fixture.h"
+#include "jukebox_screen/elements.h"
+#include "jukebox_screen/jukebox_window.h"
+
+#include "jukebox_screen/song_list_view.h"
+#include "platform/media_player.h"
+#include "platform/mini_player_controls.h"
+#include "platform/mini_player_layout.h"
+#include "platform/physical_size.h"
+
+#include <QLabel>
+#include <QScreen>
+#include <QtTest>
+
+using namespace platterix;
+
+namespace {
+
+// True when `shown` has the proportions of `picture` to within the rounding of one pixel.
+bool sameProportions(const QSize& shown, const QSize& picture) {
+    const qint64 cross = qint64(shown.width()) * picture.height() -
+                         qint64(shown.height()) * picture.width();
+    return std::abs(cross) <= std::max(picture.width(), picture.height());
+}
+
+bool isCyan(QRgb pixel) {
+    return qRed(pixel) < 60 && qGreen(pixel) > 100 && qBlue(pixel) > 100;
+}
+
+}  // namespace
+
+class JukeboxSizesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { t_.reset(); }
+    void cleanup() { t_.clear(); }
+
+    void coversKeepTheirProportions() {
+        // Wide, tall and 4:3 pictures, one large enough to be decoded smaller; album 3 has none
+        // and shows the square default cover.
+        const QMap<int, QSize> pictures = {
+            {1, QSize(1500, 500)}, {2, QSize(100, 300)}, {4, QSize(640, 480)}};
+        JukeboxWindow& screen = testing::ReloadedJukebox(t_, 4, pictures);
+        for (int slot = 0; slot < 4; ++slot) {
+            const CoverElement& cover = *screen.Image1[slot];
+            QVERIFY(cover.hasPicture());
+            const QRect cell = cover.rect();
+            const QRect shown = cover.pictureRect();
+            const QSize original = pictures.value(slot + 1, QSize(170, 170));
+            QVERIFY2(sameProportions(shown.size(), original),
+                     qPrintable(QString("slot %1 shown %2x%3").arg(slot).arg(shown.width()).arg(
+                         shown.height())));
+            // Fitted: inside the cell, touching two opposite sides, centred between the others.
+            QVERIFY(cell.contains(shown));
+            QVERIFY(shown.width() == cell.width() || shown.height() == cell.height());
+            QVERIFY(std::abs(shown.left() - (cell.right() - shown.right())) <= 1);
+            QVERIFY(std::abs(shown.top() - (cell.bottom() - shown.bottom())) <= 1);
+            // Decoded no larger than it is shown, in its own proportions.
+            if (pictures.contains(slot + 1)) {
+                QVERIFY(cover.picture().width() <= cell.width());
+                QVERIFY(cover.picture().height() <= cell.height());
+            }
+            QVERIFY(sameProportions(cover.picture().size(), original));
+        }
+        QVERIFY(screen.Image1[0]->picture().width() < 1500);
+
+        // On the screen: the picture where it is drawn, the cell's background around it.
+        for (int slot : {0, 1}) {
+            const QImage drawn = screen.Image1[slot]->grab().toImage();
+            const QRect shown = screen.Image1[slot]->pictureRect();
+            QVERIFY(isCyan(drawn.pixel(shown.center())));
+            const QPoint outside = slot == 0 ? QPoint(shown.center().x(), shown.top() / 2)
+                                             : QPoint(shown.left() / 2, shown.center().y());
+            if (shown.top() > 2 || shown.left() > 2) QVERIFY(!isCyan(drawn.pixel(outside)));
+        }
+    }
+
+    void pageBarBackButtonAndLogoAreReadableAndTouchable() {
+        JukeboxWindow& screen = shown(testing::ReloadedJukebox(t_, 12));
+        const int finger = fingerWidth(screen);
+
+        // The page bar's buttons are a finger wide and show arrows.
+        PageScrollBar& bar = *screen.HScroll1;
+        QVERIFY(bar.previousButton().width() >= finger && bar.nextButton().width() >= finger);
+        QCOMPARE(bar.value(), 1);
+        const QImage drawn = bar.grab().toImage();
+        QVERIFY(isArrowYellow(drawn.pixel(bar.nextButton().center())));      // can turn on
+        QVERIFY(!isArrowYellow(drawn.pixel(bar.previousButton().center())));  // first page
+        QVERIFY(!isArrowYellow(drawn.pixel(bar.nextButton().topLeft() + QPoint(2, 2))));
+
+        // The Back button sits below the song list, in the screen's dark colours.
+        QTest::mouseClick(screen.Image1[3], Qt::LeftButton);
+        QVERIFY(screen.List1->isVisible() && screen.Command2->isVisible());
+        QVERIFY(screen.List1->geometry().bottom() < screen.Command2->geometry().top());
+        const QImage back = screen.Command2->grab().toImage();
+        QVERIFY(qGray(back.pixel(screen.Command2->width() / 2, 2)) < 80);
+        QVERIFY(screen.Command2->fontInfo().pixelSize() >= kMinimumTextPixels);
+
+        // The logo's letters end inside the strip behind them.
+        for (QLabel* logo : screen.Label17) {
+            const int inkRight = logo->x() + logo->fontMetrics().horizontalAdvance(logo->text());
+            QVERIFY2(inkRight <= screen.Image2->geometry().right() + 1,
+                     qPrintable(QString("%1 > %2").arg(inkRight).arg(
+                         screen.Image2->geometry().right())));
+        }
+
+        // The song list's tick boxes are as high as its letters.
+        QVERIFY(screen.List1->tickBoxSize() >= screen.List1->fontMetrics().height() * 4 / 5);
+    }
+
+    void theMiniPlayerIsReadableAndTouchable() {
+        t_.drives->writeFile("c:\\Platterix.ini", "[Mode]\r\nOff\r\n");
+        JukeboxWindow& screen = shown(testing::ReloadedJukebox(t_, 3));
+        const int finger = fingerWidth(screen);
+        QWidget& player = *screen.MediaPlayer1;
+        QVERIFY(player.isVisible());
+        QVERIFY(screen.rect().contains(player.geometry()));
+        // Grown towards the middle of the screen when needed, its corner where it was.
+        const QRect designed = LayOutJukeboxRect(screen);
+        QCOMPARE(player.geometry().right(), designed.right());
+        QCOMPARE(player.geometry().bottom(), designed.bottom());
+        QCOMPARE(screen.SavedMediaWidth, float(player.width()));
+
+        auto* playPause = player.findChild<PlayPauseButton*>();
+        QVERIFY(playPause);
+        QVERIFY(playPause->width() >= finger && playPause->height() >= finger);
+        for (MiniSlider* slider : player.findChildren<MiniSlider*>()) {
+            if (slider->x() > playPause->x()) QVERIFY(slider->width() >= finger);  // volume
+        }
+        const MiniPlayerGeometry g = miniPlayerGeometry(player.size(), minimums(screen));
+        QVERIFY(g.fontPixelSize >= kMinimumTextPixels);
+        QFont text = player.font();
+        text.setPixelSize(kMinimumTextPixels);
+        QVERIFY(g.time.width() >= QFontMetrics(text).horizontalAdvance("59:59/59:59"));
+        QVERIFY(g.display.height() >= kMinimumTextPixels);
+        QCOMPARE(playPause->geometry(), g.playPause);
+    }
+
+private:
+    static JukeboxWindow& shown(JukeboxWindow& screen) {
+        screen.state.ScreenReady = QStringLiteral("4");
+        screen.comeForward();
+        return screen;
+    }
+    static MiniPlayerMinimums minimums(const JukeboxWindow& screen) {
+        const QScreen* display = screen.screen();
+        return TouchMinimums(display->physicalDotsPerInch(), display->devicePixelRatio());
+    }
+    static int fingerWidth(const JukeboxWindow& screen) { return minimums(screen).buttonSide; }
+    static bool isArrowYellow(QRgb pixel) {
+        return qRed(pixel) > 200 && qGreen(pixel) > 170 && qBlue(pixel) < 140;
+    }
+    static QRect LayOutJukeboxRect(const JukeboxWindow& screen) {
+        const QRect display = screen.screen()->geometry();
+        const JukeboxLayout layout = LayOutJukeboxScreen(
+            {float(display.width()), float(display.height()), twips::WorkArea(), true, true});
+        const auto r = [](float v) { return int(std::lround(v)); };
+        return QRect(r(layout.MediaPlayer1.left), r(*layout.MediaPlayer1.top),
+                     r(layout.MediaPlayer1.width), r(*layout.MediaPlayer1.height));
+    }
+
+    testing::AppUnderTest t_;
+};
+
+QTEST_MAIN(JukeboxSizesTest)
+#include "jukebox_sizes_test.moc"
