@@ -117,10 +117,16 @@ JukeboxWindow::JukeboxWindow(JukeboxContext& context, QWidget* parent)
     setAttribute(Qt::WA_AcceptTouchEvents);
     touchClock_.start();
     longPress_.setSingleShot(true);
+    longPress_.setTimerType(Qt::PreciseTimer);  // a coarse timer may come a little early
     longPress_.setInterval(int(TouchThresholds().longPressMs));
     connect(&longPress_, &QTimer::timeout, this, [this] {
         // Still held in place: the right click happens while the finger is down.
-        if (touch_.takeLongPress(touchClock_.elapsed())) clickAlbum(touchSlot_, Qt::RightButton);
+        if (touch_.takeLongPress(touchClock_.elapsed())) {
+            clickAlbum(touchSlot_, Qt::RightButton);
+        } else if (const qint64 wait = touch_.untilLongPress(touchClock_.elapsed());
+                   touch_.isDown() && wait > 0) {
+            longPress_.start(int(wait));  // early after all
+        }
     });
     Form_Load();
 }
@@ -412,23 +418,30 @@ void JukeboxWindow::applyLayout(const JukeboxLayout& layout, const QScreen* disp
 }
 
 void JukeboxWindow::fitLogo(const JukeboxLayout& layout) {
-    // The band's size, made smaller where the letters would run past the end of the strip
-    // behind them or below the title strip's bottom edge.
+    // The band's size, made smaller where the letters and their shadow would run past the end
+    // of the strip behind them or be higher than it; then centred on the strip's height, the
+    // shadow keeping its offset.
     const LayoutRect& strip = layout[FixedBox::Image2];
-    const float stripBottom = layout[FixedLine::Line6_0].y1;
     QFont font = Label17[0]->font();
     if (layout.band->style.label17FontSize) font.setPointSizeF(*layout.band->style.label17FontSize);
     const float left = std::max(layout.Label17[0].left, layout.Label17[1].left);
-    const float top = std::max(layout.Label17[0].top, layout.Label17[1].top);
+    const float shadowRise = layout.Label17[0].top - layout.Label17[1].top;
     font = ShrunkToFit(font, [&](const QFontMetrics& m) {
         const QRect ink = m.tightBoundingRect(kLogo);
-        const bool narrow = left + m.horizontalAdvance(kLogo) <= strip.left + strip.width;
-        return narrow && top + m.ascent() + ink.bottom() <= stripBottom;
+        return left + m.horizontalAdvance(kLogo) <= strip.left + strip.width &&
+               ink.height() + shadowRise <= strip.height;
     });
+    const QFontMetrics metrics(font);
+    const QRect ink = metrics.tightBoundingRect(kLogo);
+    // The top of the shadow's letters, then each label's own top (its letters start at the
+    // font's ascent plus the ink's offset from the baseline).
+    const float inkTop = strip.top + (strip.height - (ink.height() + shadowRise)) / 2;
+    const float shadowTop = inkTop - (metrics.ascent() + ink.top());
+    const std::array<float, 2> tops = {shadowTop + shadowRise, shadowTop};
     for (int i = 0; i < 2; ++i) {
         Label17[i]->setFont(font);
         Label17[i]->adjustSize();
-        Label17[i]->move(rounded(layout.Label17[i].left), rounded(layout.Label17[i].top));
+        Label17[i]->move(rounded(layout.Label17[i].left), rounded(tops[i]));
     }
 }
 
@@ -721,7 +734,7 @@ bool JukeboxWindow::handleTouch(QTouchEvent* event) {
             if (!albumWall().contains(at.toPoint())) return false;
             touch_.begin(at, now);
             touchSlot_ = slotAt(at.toPoint());
-            longPress_.start();
+            longPress_.start(int(TouchThresholds().longPressMs));
             event->accept();
             return true;
         case QEvent::TouchUpdate:

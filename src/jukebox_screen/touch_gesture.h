@@ -2,6 +2,8 @@
 
 #include <QPointF>
 
+#include <algorithm>
+
 namespace platterix {
 
 // What one finger did on the album wall, from its first touch to its lift.
@@ -33,6 +35,10 @@ public:
 
     bool isDown() const { return down_; }
     QPointF start() const { return start_; }
+    // How long the long press still has to wait, from `ms`; 0 once it is due.
+    qint64 untilLongPress(qint64 ms) const {
+        return std::max<qint64>(0, startMs_ + thresholds_.longPressMs - ms);
+    }
 
 private:
     TouchThresholds thresholds_;

@@ -99,12 +99,19 @@ private slots:
         QVERIFY(qGray(back.pixel(screen.Command2->width() / 2, 2)) < 80);
         QVERIFY(screen.Command2->fontInfo().pixelSize() >= kMinimumTextPixels);
 
-        // The logo's letters end inside the strip behind them.
+        // The logo's letters (and their shadow) lie inside the strip behind them.
+        const QRect strip = screen.Image2->geometry();
         for (QLabel* logo : screen.Label17) {
-            const int inkRight = logo->x() + logo->fontMetrics().horizontalAdvance(logo->text());
-            QVERIFY2(inkRight <= screen.Image2->geometry().right() + 1,
-                     qPrintable(QString("%1 > %2").arg(inkRight).arg(
-                         screen.Image2->geometry().right())));
+            const QFontMetrics m = logo->fontMetrics();
+            const QRect ink = m.tightBoundingRect(logo->text())
+                                  .translated(logo->pos() + QPoint(0, m.ascent()));
+            const int inkRight = logo->x() + m.horizontalAdvance(logo->text());
+            QVERIFY2(inkRight <= strip.right() + 1,
+                     qPrintable(QString("%1 > %2").arg(inkRight).arg(strip.right())));
+            QVERIFY2(ink.top() >= strip.top() - 1 && ink.bottom() <= strip.bottom() + 1,
+                     qPrintable(QString("letters %1..%2, strip %3..%4")
+                                    .arg(ink.top()).arg(ink.bottom())
+                                    .arg(strip.top()).arg(strip.bottom())));
         }
 
         // The song list's tick boxes are as high as its letters.

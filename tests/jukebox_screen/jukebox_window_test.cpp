@@ -276,18 +276,19 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QPointingDevice* finger = QTest::createTouchDevice();
         const auto centreOf = [&](QWidget* w) { return w->mapTo(&screen, w->rect().center()); };
+        // Each touch has a number of its own, as touch screens give them.
 
         // A tap on a cover opens the Album, a tap on a song row ticks it.
         const QPoint cover = centreOf(screen.Image1[2]);
-        QTest::touchEvent(&screen, finger).press(0, cover);
-        QTest::touchEvent(&screen, finger).release(0, cover);
+        QTest::touchEvent(&screen, finger).press(1, cover);
+        QTest::touchEvent(&screen, finger).release(1, cover);
         QVERIFY(screen.List1->isVisible());
         QCOMPARE(screen.state.SelectedAlbum, 3);
         const QPoint row = screen.List1->viewport()->mapTo(
             &screen, screen.List1->visualItemRect(screen.List1->item(1)).center());
         QSignalSpy ticked(screen.List1, &SongListView::ticked);
-        QTest::touchEvent(&screen, finger).press(0, row);
-        QTest::touchEvent(&screen, finger).release(0, row);
+        QTest::touchEvent(&screen, finger).press(2, row);
+        QTest::touchEvent(&screen, finger).release(2, row);
         QCOMPARE(ticked.count(), 1);
         QCOMPARE(ticked.at(0).at(0).toInt(), 1);
         QVERIFY(screen.state.PlaybackStarted);
@@ -296,30 +297,31 @@ private slots:
         // A long press queues the whole Album, as a right click does, and opens nothing. (The
         // songs are no real files and end at once, so the queue itself moves on.)
         const QPoint second = centreOf(screen.Image1[1]);
-        QTest::touchEvent(&screen, finger).press(0, second);
-        QTest::qWait(int(TouchThresholds().longPressMs) + 200);
-        QCOMPARE(screen.state.SelectedAlbum, 2);  // picked while the finger is still down
+        QTest::touchEvent(&screen, finger).press(3, second);
+        QTest::qWait(int(TouchThresholds().longPressMs) / 2);
+        QCOMPARE(screen.state.SelectedAlbum, 3);  // not yet
+        QTRY_COMPARE(screen.state.SelectedAlbum, 2);  // picked while the finger is still down
         QCOMPARE(screen.state.AlbumClickState, QString("non"));
         QCOMPARE(screen.List1->count(), 2);
-        QTest::touchEvent(&screen, finger).release(0, second);
+        QTest::touchEvent(&screen, finger).release(3, second);
         QVERIFY(!screen.List1->isVisible());
         QVERIFY(!screen.Shape1[1]->isVisible());
         // In the simulator mode the same press opens the Album, as a right click does there.
         t_.app->player().juk->trigger();
-        QTest::touchEvent(&screen, finger).press(0, second);
-        QTest::qWait(int(TouchThresholds().longPressMs) + 200);
-        QTest::touchEvent(&screen, finger).release(0, second);
-        QVERIFY(screen.List1->isVisible() && screen.Shape1[1]->isVisible());
+        QTest::touchEvent(&screen, finger).press(4, second);
+        QTRY_VERIFY(screen.List1->isVisible() && screen.Shape1[1]->isVisible());
+        QTest::touchEvent(&screen, finger).release(4, second);
+        QVERIFY(screen.List1->isVisible());
 
         // A sideways swipe across the wall turns the page; the other way turns it back.
         const QPoint from = centreOf(screen.Image1[5]);
         const QPoint to = centreOf(screen.Image1[3]);
-        QTest::touchEvent(&screen, finger).press(0, from);
-        QTest::touchEvent(&screen, finger).move(0, (from + to) / 2);
-        QTest::touchEvent(&screen, finger).release(0, to);
+        QTest::touchEvent(&screen, finger).press(5, from);
+        QTest::touchEvent(&screen, finger).move(5, (from + to) / 2);
+        QTest::touchEvent(&screen, finger).release(5, to);
         QCOMPARE(screen.state.CurrentPage, 2);
-        QTest::touchEvent(&screen, finger).press(0, to);
-        QTest::touchEvent(&screen, finger).release(0, from);
+        QTest::touchEvent(&screen, finger).press(6, to);
+        QTest::touchEvent(&screen, finger).release(6, from);
         QCOMPARE(screen.state.CurrentPage, 1);
         QCOMPARE(screen.state.SelectedAlbum, 2);  // swipes pick nothing
     }
