@@ -188,8 +188,12 @@ private slots:
         const QStringList queued = {" " + titles_[1], " " + titles_[0], " " + titles_[2]};
         for (int i = 0; i < 3; ++i) {
             QLabel* label = screen_->Label2[i];
-            QVERIFY2(showsLiterally(label->text(), queued[i]), qPrintable(label->text()));
-            QCOMPARE(shownToolTip(label->toolTip()), queued[i]);
+            QCOMPARE(screen_->queue.QueueTitles[i], queued[i]);
+            // Shown from its first letter: the queue's blanks stay in the stored title.
+            QString shown = queued[i];
+            while (shown.startsWith(' ')) shown.remove(0, 1);
+            QVERIFY2(showsLiterally(label->text(), shown), qPrintable(label->text()));
+            QCOMPARE(shownToolTip(label->toolTip()), shown);
             QToolTip::showText(label->mapToGlobal(QPoint(2, 2)), label->toolTip(), label);
             QCoreApplication::processEvents();
             const QImage drawn = label->grab().toImage();
