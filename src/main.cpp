@@ -3,6 +3,7 @@
 #include "startup/command_line.h"
 #include "startup/platterix_app.h"
 #include "platterix_version.h"
+#include "startup/single_instance.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -23,8 +24,14 @@ int main(int argc, char* argv[]) {
     // The media player library refuses any other numeric locale.
     std::setlocale(LC_NUMERIC, "C");
 
+    // One jukebox per user: a second start brings the running one forward and ends.
+    platterix::SingleInstance instance;
+    if (!instance.claim()) return 0;
+
     platterix::QtWindowManager windowManager;
     platterix::PlatterixApp jukebox(windowManager);
+    QObject::connect(&instance, &platterix::SingleInstance::comeForwardRequested,
+                     [&jukebox] { jukebox.bringForward(); });
     jukebox.start();
     return QApplication::exec();
 }

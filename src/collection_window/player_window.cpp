@@ -12,6 +12,7 @@
 #include "password/password_setup_dialog.h"
 #include "platform/plain_text.h"
 #include "settings/settings_file.h"
+#include "sound_menu.h"
 #include "startup/jukebox_context.h"
 #include "startup/platterix_app.h"
 
@@ -172,6 +173,10 @@ void PlayerWindow::buildMenus() {
     pl = action(mod, QStringLiteral("JukeBox + &MiniPlayer"),
                 QKeySequence(QStringLiteral("Ctrl+M")), &PlayerWindow::pl_Click);
     for (QAction* marked : {juk, pa, pl}) marked->setCheckable(true);
+    soundMenu = new SoundMenu(*mod, context_.config, [this]() -> MediaPlayer* {
+        JukeboxWindow* screen = app_.loadedScreen();
+        return screen ? screen->MediaPlayer1 : nullptr;
+    }, this);
 
     QMenu* ayuda = menuBar()->addMenu(QStringLiteral("&Help"));
     contenido = action(ayuda, QStringLiteral("&Contents..."), QKeySequence(Qt::Key_F1),

@@ -18,6 +18,7 @@ class CheckListView;
 class DriveListView;
 class FolderListView;
 class PlatterixApp;
+class SoundMenu;
 struct JukeboxContext;
 
 // The collection-manager window (`Player`): the operator's browser, the jukebox list, RELOAD,
@@ -87,6 +88,8 @@ public:
     QAction* pl = nullptr;
     QAction* contenido = nullptr;
     QAction* acerca = nullptr;
+    // The Mode menu's "Sound Output" submenu and "Even Loudness" item.
+    SoundMenu* soundMenu = nullptr;
 
 protected:
     bool event(QEvent* event) override;

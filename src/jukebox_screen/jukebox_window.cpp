@@ -11,6 +11,7 @@
 #include "platform/plain_text.h"
 #include "screen_fitting.h"
 #include "screen_timers.h"
+#include "settings/sound_config.h"
 #include "song_list_view.h"
 #include "startup/jukebox_context.h"
 
@@ -250,14 +251,14 @@ void JukeboxWindow::buildElements() {
         fixedLines[i] = new LineElement(highlighted[i] ? highlight : shadow, 1, this);
     }
 
-    MediaPlayer1 = new MpvMediaPlayer(context_.fs, this);
+    MediaPlayer1 = new MpvMediaPlayer(context_.fs, ReadSoundChoices(context_.config), this);
     connect(MediaPlayer1, &MediaPlayer::newStream, this, [this] {
         Playback now = playback();
         MediaPlayer1_NewStream(now);
     });
-    connect(MediaPlayer1, &MediaPlayer::endOfStream, this, [this] {
+    connect(MediaPlayer1, &MediaPlayer::endOfStream, this, [this](bool failed) {
         Playback now = playback();
-        MediaPlayer1_EndOfStream(now);
+        MediaPlayer1_EndOfStream(now, failed);
     });
     connect(MediaPlayer1, &MediaPlayer::gotFocus, this, [this] { MediaPlayer1_GotFocus(*this); });
 
@@ -511,6 +512,10 @@ void JukeboxWindow::setQueueLabel(int index, const QString& caption) {
 
 void JukeboxWindow::openInPlayer(const QString& path) {
     MediaPlayer1->open(path);
+}
+
+void JukeboxWindow::resumePlayer() {
+    MediaPlayer1->resume();
 }
 
 void JukeboxWindow::restoreMediaWidth() {

@@ -125,6 +125,7 @@ public:
     void setQueueLabel(int index, const QString& caption) override;
     void openInPlayer(const QString& path) override;
     void restoreMediaWidth() override;
+    void resumePlayer() override;
     void setNowPlayingCaption(const QString& caption) override;
     void setNowPlayingVisible(bool visible) override;
     void setTaskbarCaption(const QString& caption) override;

@@ -91,7 +91,11 @@ void EnqueueSong(Playback& p, const QString& title, const QString& path, int alb
     }
     p.effects.ShowQueueView();
     // After giving up the jukebox is as idle as before its first song.
-    if (!p.state.PlaybackStarted || p.watch.quiet) StartHeadSong(p);
+    if (!p.state.PlaybackStarted || p.watch.quiet) {
+        StartHeadSong(p);
+    } else {
+        p.effects.resumePlayer();
+    }
     p.effects.focusSink();
 }
 
@@ -111,11 +115,11 @@ void List1_ItemCheck(Playback& p, int item, const QString& itemText) {
     EnqueueSong(p, QLatin1Char(' ') + itemText, SongLine(p.catalogue, album, 2 * item + 3), album);
 }
 
-void MediaPlayer1_EndOfStream(Playback& p) {
+void MediaPlayer1_EndOfStream(Playback& p, bool songFailed) {
     // Nothing is playing after giving up; a late report must not wake the jukebox.
     if (p.watch.quiet) return;
     p.effects.restoreMediaWidth();
-    const bool failed = !p.watch.streamSinceOpen;
+    const bool failed = songFailed || !p.watch.streamSinceOpen;
     p.watch.failedRandomRun = p.watch.headIsRandom && failed ? p.watch.failedRandomRun + 1 : 0;
     MoveOn(p);
 }

@@ -20,7 +20,7 @@ inline constexpr int kMaxRandomPicks = 1000;
 struct PlayerWatch {
     bool streamSinceOpen = false;  // a NewStream came after the head was opened
     bool headIsRandom = false;     // the head was picked at random, not chosen
-    int failedRandomRun = 0;       // random songs in a row that ended without a stream
+    int failedRandomRun = 0;       // random songs in a row that failed
     bool quiet = false;            // gave up: nothing plays until a song is chosen
 };
 
@@ -35,7 +35,7 @@ struct Playback {
 };
 
 // Appends a chosen song (the title with its leading blank) and starts playing if nothing
-// plays yet.
+// plays yet; a song paused in the small player plays on.
 void EnqueueSong(Playback& playback, const QString& title, const QString& path, int album);
 
 // Opens the song at position 0.
@@ -45,8 +45,9 @@ void StartHeadSong(Playback& playback);
 // `SelectedAlbum`).
 void List1_ItemCheck(Playback& playback, int item, const QString& itemText);
 
-// The player finished the head song, or could not play it at all.
-void MediaPlayer1_EndOfStream(Playback& playback);
+// The player finished the head song, or could not play it at all. `songFailed`: the player
+// ended it with an error. A song also counts as failed when it never started.
+void MediaPlayer1_EndOfStream(Playback& playback, bool songFailed);
 void MediaPlayer1_NewStream(Playback& playback);
 void MediaPlayer1_GotFocus(ScreenEffects& effects);
 

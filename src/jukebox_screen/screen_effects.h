@@ -31,6 +31,9 @@ public:
     // and leaves it holding no song), and its width back to the one the last layout gave it.
     virtual void openInPlayer(const QString& path) = 0;
     virtual void restoreMediaWidth() = 0;
+    // Plays on if the song was paused in the small player (a chosen song never waits behind
+    // a pause).
+    virtual void resumePlayer() = 0;
 
     // The now-playing label `Label1` and the task-bar proxy's caption.
     virtual void setNowPlayingCaption(const QString& caption) = 0;

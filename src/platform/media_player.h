@@ -3,7 +3,15 @@
 #include <QString>
 #include <QWidget>
 
+#include <vector>
+
 namespace platterix {
+
+// A sound device the player can send its sound to.
+struct SoundDevice {
+    QString name;         // as libmpv names it ("auto", "alsa/hw:0,0", "pulse/...")
+    QString description;  // for people
+};
 
 // The embedded media player element of the jukebox screen. It has a place, a size and a
 // visibility like any element; in the mini-player mode it shows a small player of its own.
@@ -20,12 +28,28 @@ public:
     virtual void open(const QString& path) = 0;
     // Stops whatever plays and holds no song (what a reload calls before opening the empty path).
     virtual void stop() = 0;
+    // Plays on if the song was paused in the small player.
+    virtual void resume() = 0;
+
+    // The sound output: what the operator chose ("auto" or empty: the player's own choice),
+    // the devices there are, and even loudness on or off.
+    virtual void setSoundOutput(const QString& device) = 0;
+    virtual QString soundOutput() const = 0;
+    virtual std::vector<SoundDevice> soundDevices() const = 0;
+    virtual void setEvenLoudness(bool on) = 0;
+    virtual bool evenLoudness() const = 0;
+    // Why there is no sound output, empty while it works (or is not known to fail).
+    virtual QString soundOutputProblem() const = 0;
 
 signals:
     void newStream();  // a newly opened file has started
-    void
-    endOfStream();  // the playing file reached its end, once; also for a file that cannot be played
+    // The playing file reached its end, once; `failed` when it ended with an error or could
+    // not be played at all. A failing sound output ends no song: the player holds it.
+    void endOfStream(bool failed);
     void gotFocus();  // the element (or one of its controls) received the keyboard focus
+    // The sound output stopped working (why), or works again; once per change.
+    void soundOutputLost(const QString& reason);
+    void soundOutputBack();
 };
 
 }  // namespace platterix

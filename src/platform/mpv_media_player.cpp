@@ -3,13 +3,17 @@
 #include "file_system.h"
 #include "mini_player_controls.h"
 #include "mini_player_layout.h"
+#include "mpv_end_reason.h"
 #include "mpv_options.h"
 #include "mpv_video_view.h"
+#include "sound_library_quiet.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHideEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QPointer>
@@ -26,30 +30,27 @@ namespace platterix {
 namespace {
 
 // The properties the small player follows, by the id they are observed under.
-enum ObservedProperty : std::uint64_t { kPause = 1, kTimePos, kDuration, kIdle, kVideo };
+enum ObservedProperty : std::uint64_t {
+    kPause = 1,
+    kTimePos,
+    kDuration,
+    kIdle,
+    kVideo,
+    kOutput,
+};
 
 // Enough to keep the interface responsive while a song ends in milliseconds.
 constexpr int kEventsPerDrain = 256;
 
-StreamTracker::EndReason endReasonOf(int reason) {
-    switch (reason) {
-        case MPV_END_FILE_REASON_EOF:
-            return StreamTracker::EndReason::Finished;
-        case MPV_END_FILE_REASON_STOP:
-            return StreamTracker::EndReason::Stopped;
-        case MPV_END_FILE_REASON_QUIT:
-            return StreamTracker::EndReason::Quit;
-        case MPV_END_FILE_REASON_REDIRECT:
-            return StreamTracker::EndReason::Redirected;
-        default:
-            return StreamTracker::EndReason::Failed;
-    }
-}
-
 }  // namespace
 
 MpvMediaPlayer::MpvMediaPlayer(const FileSystem& fs, QWidget* parent)
-    : MediaPlayer(parent), fs_(fs) {
+    : MpvMediaPlayer(fs, SoundChoices(), parent) {}
+
+MpvMediaPlayer::MpvMediaPlayer(const FileSystem& fs, const SoundChoices& choices, QWidget* parent)
+    : MediaPlayer(parent), fs_(fs), choices_(choices) {
+    retryTimer_.setSingleShot(true);
+    connect(&retryTimer_, &QTimer::timeout, this, &MpvMediaPlayer::retryOutput);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     buildControls();
@@ -110,13 +111,17 @@ void MpvMediaPlayer::startBackend() {
     // libmpv refuses to start under a numeric locale other than "C"; QApplication may have
     // set the user's.
     std::setlocale(LC_NUMERIC, "C");
+    QuietSoundLibraries();
     mpv_ = mpv_create();
     if (!mpv_) {
         failSetup(QStringLiteral("mpv_create failed"));
         return;
     }
 
-    for (const MpvOption& option : mpvOptions(qgetenv("PLATTERIX_AUDIO"))) {
+    const QByteArray audio = qgetenv("PLATTERIX_AUDIO");
+    std::vector<MpvOption> options = mpvOptions(audio);
+    for (MpvOption& option : SoundOptions(choices_, audio)) options.push_back(std::move(option));
+    for (const MpvOption& option : options) {
         const int rc = mpv_set_option_string(mpv_, option.name.c_str(), option.value.c_str());
         if (rc < 0) {
             failSetup(QStringLiteral("option %1=%2: %3")
@@ -141,7 +146,7 @@ void MpvMediaPlayer::startBackend() {
     } observed[] = {
         {kPause, "pause", MPV_FORMAT_FLAG},         {kTimePos, "time-pos", MPV_FORMAT_DOUBLE},
         {kDuration, "duration", MPV_FORMAT_DOUBLE}, {kIdle, "idle-active", MPV_FORMAT_FLAG},
-        {kVideo, "vo-configured", MPV_FORMAT_FLAG},
+        {kVideo, "vo-configured", MPV_FORMAT_FLAG}, {kOutput, "current-ao", MPV_FORMAT_STRING},
     };
     for (const auto& property : observed) {
         if (const int rc = mpv_observe_property(mpv_, property.id, property.name, property.format);
@@ -156,6 +161,10 @@ void MpvMediaPlayer::startBackend() {
         double value = volume_;
         mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &value);
     }
+    // Only errors, and only to learn why an output failed; nothing reaches the terminal.
+    mpv_request_log_messages(mpv_, "error");
+    setupError_.clear();
+    appliedFilter_.clear();
     mpv_set_wakeup_callback(mpv_, &MpvMediaPlayer::wakeUp, this);
 }
 
@@ -171,10 +180,11 @@ void MpvMediaPlayer::stopBackend() {
 
 void MpvMediaPlayer::failSetup(const QString& why) {
     setupError_ = why;
-    qWarning("Media player: libmpv could not be set up (%s)", qPrintable(why));
     video_->detach();
     if (mpv_) mpv_terminate_destroy(mpv_);
     mpv_ = nullptr;
+    // Told once, as a sound output that does not work; libmpv is started again later.
+    outputFailed(QStringLiteral("the media player could not start (%1)").arg(why));
 }
 
 void MpvMediaPlayer::restartBackend() {
@@ -188,7 +198,7 @@ void MpvMediaPlayer::restartBackend() {
     startBackend();
     tracker_.stopped();
     showState();
-    if (hadSong) emit endOfStream();  // the song ends as one that cannot be played
+    if (hadSong) emit endOfStream(true);  // the song ends as one that cannot be played
 }
 
 bool MpvMediaPlayer::command(std::initializer_list<const char*> words) {
@@ -198,9 +208,13 @@ bool MpvMediaPlayer::command(std::initializer_list<const char*> words) {
     return mpv_command(mpv_, args.data()) >= 0;
 }
 
-std::optional<std::int64_t> MpvMediaPlayer::loadFile(const QString& nativePath) {
+std::optional<std::int64_t> MpvMediaPlayer::loadFile(const QString& nativePath,
+                                                     double startSeconds) {
     const QByteArray file = QFile::encodeName(nativePath);
-    const char* args[] = {"loadfile", file.constData(), "replace", nullptr};
+    // Where a held song stopped; plain digits, so the option list cannot be extended.
+    const QByteArray start =
+        "start=" + QByteArray::number(std::max(0.0, std::floor(startSeconds)), 'f', 0);
+    const char* args[] = {"loadfile", file.constData(), "replace", start.constData(), nullptr};
     mpv_node result{};
     if (mpv_command_ret(mpv_, args, &result) < 0) return std::nullopt;
     std::optional<std::int64_t> entry;
@@ -230,34 +244,183 @@ void MpvMediaPlayer::open(const QString& path) {
         stop();
         return;
     }
+    held_ = Held();
+    retryTimer_.stop();
     const QString native = nativeFileOf(path);
-    if (mpv_ && !native.isEmpty()) {
-        if (const std::optional<std::int64_t> entry = loadFile(native)) {
-            // A song paused in the small player must not keep the next one silent. (After the
-            // load, so that the replaced song does not play on for a moment.)
-            mpv_set_property_string(mpv_, "pause", "no");
-            tracker_.opened(*entry, native);
-            showState();
-            return;
-        }
+    if (native.isEmpty()) {
+        // A path that names no file: what played stops, and the file ends later, from the
+        // event loop, like a song that cannot be played.
+        command({"stop"});
+        endFailedOpenLater();
+        return;
     }
-    // Nothing could be handed over: what played stops, and the file ends later, from the
-    // event loop, like a song that finished.
-    command({"stop"});
+    if (!mpv_) {
+        // No player to hand it to: the song waits for libmpv to start again.
+        tracker_.stopped();
+        held_ = {native, 0};
+        scheduleRetry();
+        showState();
+        return;
+    }
+    if (!play(native, 0, false)) {
+        command({"stop"});
+        endFailedOpenLater();
+    }
+}
+
+bool MpvMediaPlayer::play(const QString& nativePath, double startSeconds, bool again) {
+    const std::optional<std::int64_t> entry = loadFile(nativePath, startSeconds);
+    if (!entry) return false;
+    // A song paused in the small player must not keep the next one silent. (After the load,
+    // so that the replaced song does not play on for a moment.)
+    mpv_set_property_string(mpv_, "pause", "no");
+    tracker_.opened(*entry, nativePath, again);
+    showState();
+    return true;
+}
+
+void MpvMediaPlayer::endFailedOpenLater() {
     const std::uint64_t ticket = tracker_.openFailed();
     showState();
     QMetaObject::invokeMethod(
         this,
         [this, ticket] {
-            if (tracker_.takeFailure(ticket)) emit endOfStream();
+            if (tracker_.takeFailure(ticket)) emit endOfStream(true);
         },
         Qt::QueuedConnection);
 }
 
 void MpvMediaPlayer::stop() {
     tracker_.stopped();
+    held_ = Held();
+    retryTimer_.stop();
     command({"stop"});
     showState();
+}
+
+void MpvMediaPlayer::resume() {
+    if (mpv_ && paused_) mpv_set_property_string(mpv_, "pause", "no");
+}
+
+void MpvMediaPlayer::outputFailed(const QString& reason) {
+    if (output_.failed(reason, SoundOutputState::Clock::now())) {
+        emit soundOutputLost(output_.reason());
+    }
+    scheduleRetry();
+}
+
+void MpvMediaPlayer::outputWorks() {
+    retryTimer_.stop();
+    held_ = Held();
+    if (output_.works()) emit soundOutputBack();
+}
+
+void MpvMediaPlayer::scheduleRetry() {
+    const int wait = output_.msUntilNextTry(SoundOutputState::Clock::now());
+    if (wait < 0) return;
+    retryTimer_.start(wait);
+}
+
+void MpvMediaPlayer::retryOutput() {
+    if (!mpv_) {
+        startBackend();  // a failure is told (once) and scheduled again
+        if (!mpv_) return;
+        if (held_.path.isEmpty()) {
+            // Nothing waits to show that sound goes out: a running player is all we can know.
+            outputWorks();
+            return;
+        }
+    }
+    if (held_.path.isEmpty()) return;  // stopped meanwhile: the next song tries the output
+    const Held held = held_;
+    if (!play(held.path, held.position, true)) {
+        held_ = Held();
+        command({"stop"});
+        endFailedOpenLater();
+    }
+}
+
+QString MpvMediaPlayer::outputFailureReason() const {
+    const QString device = DeviceToUse(choices_, qgetenv("PLATTERIX_AUDIO"));
+    QString reason = QString::fromUtf8(mpv_error_string(MPV_ERROR_AO_INIT_FAILED));
+    if (device != u"auto") reason += QStringLiteral(" on \"%1\"").arg(device);
+    if (!outputDetail_.isEmpty()) reason += QStringLiteral(" (%1)").arg(outputDetail_);
+    return reason;
+}
+
+void MpvMediaPlayer::setSoundOutput(const QString& device) {
+    choices_.output = device == u"auto" ? QString() : device;
+    const QByteArray audio = qgetenv("PLATTERIX_AUDIO");
+    if (mpv_ && !AudioOverridden(audio)) {
+        const QByteArray name = DeviceToUse(choices_, audio).toUtf8();
+        mpv_set_property_string(mpv_, "audio-device", name.constData());
+    }
+    // A held song tries the new output at once.
+    if (output_.isDown() && !held_.path.isEmpty() && mpv_) {
+        retryTimer_.stop();
+        retryOutput();
+    }
+}
+
+std::vector<SoundDevice> MpvMediaPlayer::soundDevices() const {
+    std::vector<SoundDevice> devices;
+    if (!mpv_) return devices;
+    mpv_node list{};
+    if (mpv_get_property(mpv_, "audio-device-list", MPV_FORMAT_NODE, &list) < 0) return devices;
+    if (list.format == MPV_FORMAT_NODE_ARRAY) {
+        for (int i = 0; i < list.u.list->num; ++i) {
+            const mpv_node& item = list.u.list->values[i];
+            if (item.format != MPV_FORMAT_NODE_MAP) continue;
+            SoundDevice device;
+            for (int k = 0; k < item.u.list->num; ++k) {
+                const mpv_node& value = item.u.list->values[k];
+                if (value.format != MPV_FORMAT_STRING) continue;
+                const QString text = QString::fromUtf8(value.u.string);
+                if (qstrcmp(item.u.list->keys[k], "name") == 0) device.name = text;
+                if (qstrcmp(item.u.list->keys[k], "description") == 0) device.description = text;
+            }
+            if (!device.name.isEmpty()) devices.push_back(device);
+        }
+    }
+    mpv_free_node_contents(&list);
+    return devices;
+}
+
+void MpvMediaPlayer::setEvenLoudness(bool on) {
+    choices_.evenLoudness = on;
+    if (!mpv_) return;
+    const QByteArray mode = ReplayGainMode(on).toUtf8();
+    mpv_set_property_string(mpv_, "replaygain", mode.constData());
+    applyLoudness();
+}
+
+void MpvMediaPlayer::applyLoudness() {
+    if (!mpv_) return;
+    const QString filter = LoudnessFilter(choices_.evenLoudness, fileHasTrackGain_);
+    if (filter == appliedFilter_) return;  // changing the chain restarts the sound
+    const QByteArray value = filter.toUtf8();
+    if (mpv_set_property_string(mpv_, "af", value.constData()) >= 0) appliedFilter_ = filter;
+}
+
+bool MpvMediaPlayer::controlsOnScreen() const {
+    const QWidget* parent = parentWidget();
+    return isVisible() && (!parent || parent->rect().intersects(geometry()));
+}
+
+void MpvMediaPlayer::keepPlayingUnseen() {
+    if (controlsOnScreen()) return;
+    resume();
+    if (volume_ == 0) setVolume(audibleVolume_);
+}
+
+void MpvMediaPlayer::moveEvent(QMoveEvent* event) {
+    MediaPlayer::moveEvent(event);
+    keepPlayingUnseen();
+}
+
+void MpvMediaPlayer::hideEvent(QHideEvent* event) {
+    MediaPlayer::hideEvent(event);
+    keepPlayingUnseen();
 }
 
 void MpvMediaPlayer::setVolume(int volume) {
@@ -270,6 +433,7 @@ void MpvMediaPlayer::setVolume(int volume) {
         }
     }
     volumeSlider_->setValue(volume);
+    if (volume > 0) audibleVolume_ = volume;
     if (volume_ == volume) return;
     volume_ = volume;
     emit volumeChanged(volume_);
@@ -308,21 +472,53 @@ void MpvMediaPlayer::handleEvent(const mpv_event& event) {
         case MPV_EVENT_START_FILE:
             tracker_.fileStarted(
                 static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id);
+            outputDetail_.clear();
+            position_ = 0;  // until the new file reports its own
             break;
-        case MPV_EVENT_FILE_LOADED:
+        case MPV_EVENT_FILE_LOADED: {
+            fileHasTrackGain_ = false;
+            double gain = 0;
+            if (mpv_get_property(mpv_, "current-tracks/audio/replaygain-track-gain",
+                                 MPV_FORMAT_DOUBLE, &gain) >= 0) {
+                fileHasTrackGain_ = true;
+            }
+            applyLoudness();
             if (tracker_.fileLoaded()) {
                 showState();
                 emit newStream();
             }
             break;
+        }
+        case MPV_EVENT_LOG_MESSAGE: {
+            // An output driver's complaint ("ao/alsa"): the first one since the file started
+            // says best why the output failed.
+            const auto* message = static_cast<const mpv_event_log_message*>(event.data);
+            const QString prefix = QString::fromUtf8(message->prefix);
+            if (outputDetail_.isEmpty() && prefix.startsWith(QLatin1String("ao/"))) {
+                outputDetail_ = prefix.mid(3) + QStringLiteral(": ") +
+                                QString::fromUtf8(message->text).trimmed();
+            }
+            break;
+        }
         case MPV_EVENT_END_FILE: {
             const auto* end = static_cast<const mpv_event_end_file*>(event.data);
-            const StreamTracker::EndReason reason = endReasonOf(end->reason);
+            const StreamTracker::EndReason reason = EndReasonOf(end->reason, end->error);
+            const QString path = tracker_.currentPath();
+            const double position = position_;
             if (!tracker_.fileEnded(end->playlist_entry_id, reason)) break;
+            if (reason == StreamTracker::EndReason::OutputFailed) {
+                // No fault of the song: it is held and tried again with the output.
+                // A song tried again keeps the place where its sound stopped first.
+                held_ = {path, held_.path == path ? held_.position : position};
+                showState();
+                outputFailed(outputFailureReason());
+                break;
+            }
+            if (reason == StreamTracker::EndReason::Finished) outputWorks();
             // A file that turned into a list of others: none of them is played.
             if (reason == StreamTracker::EndReason::Redirected) command({"stop"});
             showState();
-            emit endOfStream();
+            emit endOfStream(reason != StreamTracker::EndReason::Finished);
             break;
         }
         case MPV_EVENT_PROPERTY_CHANGE:
@@ -340,8 +536,16 @@ void MpvMediaPlayer::handlePropertyChange(const mpv_event& event) {
     const bool flag = isFlag && *static_cast<const int*>(property->data) != 0;
     const double number = isDouble ? *static_cast<const double*>(property->data) : 0.0;
     switch (event.reply_userdata) {
+        case kOutput:
+            // An output opened for the song: sound goes out again.
+            if (property->format == MPV_FORMAT_STRING && tracker_.hasCurrent()) {
+                const char* driver = *static_cast<char* const*>(property->data);
+                if (driver && driver[0] != '\0') outputWorks();
+            }
+            return;
         case kPause:
             paused_ = flag;
+            if (paused_) keepPlayingUnseen();
             break;
         case kIdle:
             idle_ = flag;

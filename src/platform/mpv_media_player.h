@@ -1,9 +1,12 @@
 #pragma once
 
 #include "media_player.h"
+#include "sound_options.h"
+#include "sound_output_state.h"
 #include "stream_tracker.h"
 
 #include <QString>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdint>
@@ -27,18 +30,34 @@ class PlayPauseButton;
 // Paths are drive-form paths, turned into native ones by the file system; a path that names
 // no normal file is never handed to libmpv and ends as a file that cannot be played.
 // libmpv reports from its own threads; the reports are drained on the user-interface thread.
+//
+// When the sound output cannot be opened (or libmpv cannot start at all), the song is held,
+// not ended: it is tried again every few seconds and plays once the output works. While no
+// control of the small player is on screen, the player never stays paused or silent.
 class MpvMediaPlayer : public MediaPlayer {
     Q_OBJECT
     Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
 
 public:
     explicit MpvMediaPlayer(const FileSystem& fs, QWidget* parent = nullptr);
+    MpvMediaPlayer(const FileSystem& fs, const SoundChoices& choices, QWidget* parent = nullptr);
     ~MpvMediaPlayer() override;
     MpvMediaPlayer(const MpvMediaPlayer&) = delete;
     MpvMediaPlayer& operator=(const MpvMediaPlayer&) = delete;
 
     void open(const QString& path) override;
     void stop() override;
+    void resume() override;
+
+    void setSoundOutput(const QString& device) override;
+    QString soundOutput() const override { return choices_.output; }
+    std::vector<SoundDevice> soundDevices() const override;
+    void setEvenLoudness(bool on) override;
+    bool evenLoudness() const override { return choices_.evenLoudness; }
+    QString soundOutputProblem() const override { return output_.reason(); }
+    const SoundOutputState& outputState() const { return output_; }
+    // The audio filter in use (empty: none).
+    QString audioFilter() const { return appliedFilter_; }
 
     // 0 to 100, as the volume wedge shows it; 100 at first.
     int volume() const { return volume_; }
@@ -50,9 +69,11 @@ public:
     // The picture of a video file is on screen in the small player.
     bool showsVideo() const;
 
-    // Empty when libmpv is running. Otherwise why it is not: every open then ends as a file
-    // that cannot be played.
+    // Empty when libmpv is running. Otherwise why it is not: songs are then held and libmpv
+    // is started again every few seconds.
     QString setupError() const { return setupError_; }
+    // The file held while the sound output fails (native path; empty when none).
+    QString heldFile() const { return held_.path; }
 
 signals:
     void volumeChanged(int volume);
@@ -60,6 +81,8 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void buildControls();
@@ -70,7 +93,21 @@ private:
     void layoutControls();
 
     bool command(std::initializer_list<const char*> words);
-    std::optional<std::int64_t> loadFile(const QString& nativePath);
+    std::optional<std::int64_t> loadFile(const QString& nativePath, double startSeconds = 0);
+    // Hands a file to libmpv; false when it could not be handed over.
+    bool play(const QString& nativePath, double startSeconds, bool again);
+    void endFailedOpenLater();
+
+    // The sound output: failed (the song, if any, is held), works, tried again.
+    void outputFailed(const QString& reason);
+    void outputWorks();
+    void scheduleRetry();
+    void retryOutput();
+    QString outputFailureReason() const;
+    void applyLoudness();
+    // No control of the small player on screen: play on, and never silently.
+    bool controlsOnScreen() const;
+    void keepPlayingUnseen();
     QString nativeFileOf(const QString& path) const;
 
     static void wakeUp(void* context);
@@ -91,6 +128,18 @@ private:
     QString setupError_;
     std::atomic<bool> drainPosted_{false};
     StreamTracker tracker_;
+
+    SoundChoices choices_;
+    SoundOutputState output_;
+    QTimer retryTimer_;
+    struct Held {
+        QString path;        // native; empty when nothing is held
+        double position = 0;  // seconds, where the sound stopped
+    } held_;
+    QString outputDetail_;  // the first complaint of an output driver since the file started
+    bool fileHasTrackGain_ = false;
+    QString appliedFilter_;
+    int audibleVolume_ = 100;  // the operator's last volume above 0
 
     bool paused_ = false;
     bool idle_ = true;

@@ -9,13 +9,13 @@ void StreamTracker::clearCurrent() {
     announced_ = false;
 }
 
-void StreamTracker::opened(std::int64_t entryId, const QString& nativePath) {
+void StreamTracker::opened(std::int64_t entryId, const QString& nativePath, bool again) {
     ++generation_;
     pendingFailure_ = 0;
     hasCurrent_ = true;
     currentEntry_ = entryId;
     currentPath_ = nativePath;
-    announced_ = false;
+    announced_ = again;
 }
 
 std::uint64_t StreamTracker::openFailed() {

@@ -11,10 +11,13 @@ namespace platterix {
 // stopped ends silently, and each file that counts ends exactly once.
 class StreamTracker {
 public:
-    enum class EndReason { Finished, Failed, Stopped, Redirected, Quit };
+    // Failed: the file could not be played; OutputFailed: the sound output could not be
+    // opened, which says nothing about the file.
+    enum class EndReason { Finished, Failed, OutputFailed, Stopped, Redirected, Quit };
 
-    // A file handed to the back-end under its playlist entry id.
-    void opened(std::int64_t entryId, const QString& nativePath);
+    // A file handed to the back-end under its playlist entry id. `again`: the same file tried
+    // once more after its sound output failed; its start was already told.
+    void opened(std::int64_t entryId, const QString& nativePath, bool again = false);
     // An open that could not be handed over. The failure is to be reported later (never from
     // inside the open) by the returned ticket, unless another open or a stop comes first.
     std::uint64_t openFailed();

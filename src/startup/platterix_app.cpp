@@ -3,6 +3,8 @@
 #include "collection_window/player_window.h"
 #include "jukebox_screen/jukebox_window.h"
 #include "platform/plain_text.h"
+#include "platform/media_player.h"
+#include "sound_output_notice.h"
 #include "splash_window.h"
 #include "taskbar_proxy.h"
 
@@ -32,6 +34,7 @@ void PlatterixApp::start() {
 JukeboxWindow& PlatterixApp::screen() {
     if (!screen_) {
         screen_ = std::make_unique<JukeboxWindow>(context_);
+        ShowSoundOutputNotices(*screen_->MediaPlayer1, context_.notices);
         screen_->managerFonts = [this](const ManagerFontSizes& sizes) {
             player_->applyManagerFonts(sizes.listsAndButtons, sizes.labels);
         };
@@ -58,6 +61,14 @@ void PlatterixApp::splashTimerStep() {
 void PlatterixApp::splashCloseStep() {
     context_.markers.SplashClosed = QStringLiteral("si");
     player_->Move(10001, 10, 10, 10);
+}
+
+void PlatterixApp::bringForward() {
+    QWidget* front = player_.get();
+    if (screen_ && screen_->isOnScreen() && screen_->isVisible()) front = screen_.get();
+    if (front->isMinimized()) front->showNormal();
+    front->raise();
+    front->activateWindow();
 }
 
 void PlatterixApp::unloadAll() {

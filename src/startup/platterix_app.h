@@ -34,6 +34,10 @@ public:
     JukeboxWindow* loadedScreen() { return screen_.get(); }  // null until then
     TaskbarProxy& proxy() { return *proxy_; }
 
+    // Another start of the program asked for this jukebox: the jukebox screen comes to the
+    // front when it is shown, else the Player window (restored if minimised).
+    void bringForward();
+
     // Closing the Player window: the other windows go in their order, then the event loop
     // ends with exit code 0.
     void unloadAll();

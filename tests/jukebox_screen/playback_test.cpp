@@ -56,7 +56,7 @@ protected:
     // The player plays the head to its end.
     void PlayThrough() {
         MediaPlayer1_NewStream(playback);
-        MediaPlayer1_EndOfStream(playback);
+        MediaPlayer1_EndOfStream(playback, false);
     }
 
     std::unique_ptr<Catalogue> catalogue = std::make_unique<Catalogue>();
@@ -244,7 +244,7 @@ TEST_F(PlaybackTest, CatalogueWithoutSongsGivesUpAfterBoundedPicks) {
 
     // Quiet: a stray end of stream changes nothing; the next chosen song plays at once.
     const auto calls = effects.calls;
-    MediaPlayer1_EndOfStream(playback);
+    MediaPlayer1_EndOfStream(playback, true);
     EXPECT_EQ(effects.calls, calls);
     catalogue->AlbumLineCounts[1] = 3;
     catalogue->AlbumLines(1, 3) = PathOf(1, 1);
@@ -264,17 +264,17 @@ TEST_F(PlaybackTest, RunOfFailedRandomSongsGivesUp) {
 
     // Random songs that never start (missing files) end at once. A stream in the middle of
     // the run starts the count afresh.
-    for (int i = 0; i < kMaxFailedRandomSongs - 1; ++i) MediaPlayer1_EndOfStream(playback);
+    for (int i = 0; i < kMaxFailedRandomSongs - 1; ++i) MediaPlayer1_EndOfStream(playback, true);
     PlayThrough();
     EXPECT_FALSE(watch.quiet);
     const std::size_t before = effects.opened.size();
-    for (int i = 0; i < kMaxFailedRandomSongs - 1; ++i) MediaPlayer1_EndOfStream(playback);
+    for (int i = 0; i < kMaxFailedRandomSongs - 1; ++i) MediaPlayer1_EndOfStream(playback, true);
     EXPECT_FALSE(watch.quiet);
     EXPECT_EQ(effects.opened.size(), before + 2 * (kMaxFailedRandomSongs - 1));
 
     // The twentieth failure in a row: the player is handed the empty path, nothing follows.
     const int draws = random.draws;
-    MediaPlayer1_EndOfStream(playback);
+    MediaPlayer1_EndOfStream(playback, true);
     EXPECT_TRUE(watch.quiet);
     EXPECT_EQ(random.draws, draws);
     EXPECT_TRUE(effects.opened.back().isEmpty());
@@ -285,17 +285,43 @@ TEST_F(PlaybackTest, RunOfFailedRandomSongsGivesUp) {
     EXPECT_EQ(watch.failedRandomRun, 0);
 }
 
+TEST_F(PlaybackTest, SongsEndingWithAnErrorFailEvenAfterTheirStreamBegan) {
+    AddAlbum(1, 3);
+    random = ScriptedRandom({0.1, 0.3, 0.6, 0.8});
+    Tick(1, 1);
+    PlayThrough();
+    // Each random song loads (its stream begins), then the player ends it with an error: the
+    // run is bounded all the same.
+    for (int i = 0; i < kMaxFailedRandomSongs; ++i) {
+        ASSERT_FALSE(watch.quiet) << i;
+        MediaPlayer1_NewStream(playback);
+        MediaPlayer1_EndOfStream(playback, true);
+    }
+    EXPECT_TRUE(watch.quiet);
+    EXPECT_TRUE(effects.opened.back().isEmpty());
+}
+
+TEST_F(PlaybackTest, ChoosingASongWhilePlayingResumesAPausedPlayer) {
+    AddAlbum(1, 3);
+    Tick(1, 1);
+    EXPECT_EQ(effects.resumes, 0) << "the first song is opened, which plays it";
+    Tick(1, 2);
+    Tick(1, 3);
+    EXPECT_EQ(effects.resumes, 2);
+    EXPECT_EQ(state.QueueLast, 2);
+}
+
 TEST_F(PlaybackTest, FailedChosenSongsMoveOnAndDoNotCountAgainstRandomSongs) {
     AddAlbum(1, 40);
     for (int song = 1; song <= 30; ++song) Tick(1, song);
     // None of the chosen files plays; each is reported as ended and the next one follows.
-    for (int i = 0; i < 29; ++i) MediaPlayer1_EndOfStream(playback);
+    for (int i = 0; i < 29; ++i) MediaPlayer1_EndOfStream(playback, true);
     EXPECT_EQ(effects.opened.back(), PathOf(1, 30));
     EXPECT_EQ(state.QueueLast, 0);
 
     // Thirty failures in a row, none of them random: the dry queue still gets a random song.
     random = ScriptedRandom({0.0, 0.0});
-    MediaPlayer1_EndOfStream(playback);
+    MediaPlayer1_EndOfStream(playback, true);
     EXPECT_FALSE(watch.quiet);
     EXPECT_EQ(effects.opened.back(), PathOf(1, 1));
 }

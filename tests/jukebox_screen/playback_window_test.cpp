@@ -3,15 +3,54 @@
 #include "jukebox_screen/elements.h"
 #include "jukebox_screen/jukebox_window.h"
 #include "jukebox_screen/song_list_view.h"
+#include "collection_window/sound_menu.h"
 #include "platform/mpv_media_player.h"
+#include "support/scoped_audio.h"
 #include "support/app_under_test.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 using namespace platterix;
+
+namespace {
+
+// CPU time of this process, all threads (libmpv's too), in seconds.
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+           usage.ru_stime.tv_usec / 1e6;
+}
+
+// Share of one core this process used while the event loop ran for `ms`.
+double cpuShareOver(int ms) {
+    const double before = processCpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;  // not qWait, which wakes every few milliseconds
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return (processCpuSeconds() - before) / (static_cast<double>(clock.elapsed()) / 1000.0);
+}
+
+using testing::ScopedAudio;
+
+}  // namespace
 
 // Real songs, made by sox at test time, played through the real player with the null audio
 // output (songs end in milliseconds).
@@ -27,21 +66,112 @@ private slots:
             QVERIFY2(QProcess::execute("sox", {"-n", "-r", "8000", "-c", "1", path, "synth", "0.3", "sine", "440"}) == 0,
                      "sox could not make a song");
         }
+        QVERIFY(QProcess::execute("sox", QStringList{"-n", "-r", "8000", "-c", "1", t_.drives->native("c:\\m\\long.ogg"),
+                                                      "synth", "60", "sine", "440"}) == 0);
         t_.drives->writeFile("c:\\m\\album.m3u",
                              "#EXTM3U\r\n#EXTINF:1,A - One\r\none.wav\r\n#EXTINF:1,A - Gone\r\ngone.mp3\r\n"
-                             "#EXTINF:1,A - Two\r\ntwo.flac\r\n#EXTINF:1,A - Three\r\nthree.ogg\r\n");
+                             "#EXTINF:1,A - Two\r\ntwo.flac\r\n#EXTINF:1,A - Three\r\nthree.ogg\r\n"
+                             "#EXTINF:60,A - Long\r\nlong.ogg\r\n");
         t_.drives->writeFile("c:\\Platterix.ini", "[Songs]\r\r\n" + MakeEntry("album.m3u", "c:\\m\\").toUtf8() + "\r\r\n");
-        PlatterixApp& app = t_.start();
-        QTest::mouseClick(app.player().Command5, Qt::LeftButton);
-        screen_ = &app.screen();
-        // Every song that starts, by its path.
-        connect(screen_->MediaPlayer1, &MediaPlayer::newStream, this,
-                [this] { started_.append(screen_->queue.QueuePaths[0]); });
+        startJukebox();
     }
     void cleanup() {
         started_.clear();
         screen_ = nullptr;
         t_.clear();
+    }
+
+    // The failing output is the operator's choice of a device that does not exist; the
+    // chosen songs wait (under 1 % CPU) and play once a working output is chosen.
+    void chosenSongsWaitForAnOutputThatCannotOpen() {
+        ScopedAudio chosenDevice("");  // no override: the configured device counts
+        writeConfig("sound/output=alsa/nonexistent\n");
+        startJukebox();
+        auto* player = static_cast<MpvMediaPlayer*>(screen_->MediaPlayer1);
+        tick(0);
+        tick(2);
+        tick(3);
+        OperatorNotices& notices = t_.app->context().notices;
+        QTRY_VERIFY_WITH_TIMEOUT(notices.isRaised(NoticeTopic::SoundOutput), 20000);
+        QVERIFY2(notices.text(NoticeTopic::SoundOutput).startsWith("No sound output: "),
+                 qPrintable(notices.text(NoticeTopic::SoundOutput)));
+        QVERIFY(t_.app->player().NoticeLine->text().contains("No sound output: "));
+
+        const QStringList chosen{"c:\\m\\one.wav", "c:\\m\\two.flac", "c:\\m\\three.ogg"};
+        // The first two tries also warm libmpv up, once: the steady state is measured.
+        QTRY_VERIFY_WITH_TIMEOUT(player->outputState().failedTries() >= 2, 20000);
+        const int triesBefore = player->outputState().failedTries();
+        const double downShare = cpuShareOver(10000);
+        qInfo("CPU of the whole program while the output is down: %.2f %% over 10 s, %d tries",
+              downShare * 100, player->outputState().failedTries());
+        QVERIFY2(downShare < 0.01, qPrintable(QString::number(downShare * 100) + " %"));
+        // Kept, not skipped, and tried again every few seconds, not song after song.
+        QCOMPARE(screen_->state.QueueLast, 2);
+        for (int i = 0; i < 3; ++i) QCOMPARE(screen_->queue.QueuePaths[i], chosen[i]);
+        const int tries = player->outputState().failedTries() - triesBefore;
+        QVERIFY2(tries >= 1 && tries <= 3, qPrintable(QString::number(tries)));
+        QCOMPARE(started_, QStringList{chosen[0]});
+
+        t_.app->player().soundMenu->chooseOutput("null");
+        QTRY_VERIFY_WITH_TIMEOUT(started_.size() >= 3, 20000);
+        QCOMPARE(started_.mid(0, 3), chosen);
+        QVERIFY(!notices.isRaised(NoticeTopic::SoundOutput));
+        QVERIFY(!t_.app->player().NoticeLine->text().contains("No sound output"));
+        QCOMPARE(ProgramConfig().value("sound/output"), QString("null"));
+    }
+
+    // No control of the small player on screen: it never stays paused or silent.
+    void leavingTheMiniPlayerPlaysOnAtTheOperatorsVolume() {
+        ScopedAudio realTime("null");
+        t_.app->player().pl_Click();
+        startJukebox();
+        auto* player = static_cast<MpvMediaPlayer*>(screen_->MediaPlayer1);
+        tick(4);  // "Long"
+        QTRY_VERIFY_WITH_TIMEOUT(!started_.isEmpty(), 20000);
+        QVERIFY(player->isVisible());
+        auto* playPause = player->findChild<QAbstractButton*>("playPause");
+        QVERIFY(playPause);
+
+        playPause->click();
+        QTRY_VERIFY_WITH_TIMEOUT(player->isPaused(), 5000);
+        player->setVolume(40);
+        player->setVolume(0);
+        t_.app->player().juk_Click();  // Simulator: the small player leaves the screen
+        QTRY_VERIFY_WITH_TIMEOUT(!player->isPaused(), 5000);
+        QCOMPARE(player->volume(), 40);
+
+        // Back in the mini player: paused, then hidden by an open song list.
+        t_.app->player().pl_Click();
+        QVERIFY(player->isVisible());
+        playPause->click();
+        QTRY_VERIFY_WITH_TIMEOUT(player->isPaused(), 5000);
+        QTest::mouseClick(screen_->Image1[0], Qt::LeftButton);
+        QVERIFY(!player->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!player->isPaused(), 5000);
+        QCOMPARE(screen_->state.QueueLast, 0);  // the same song plays on
+    }
+
+    void soundChoicesSurviveARestart() {
+        SoundMenu& menu = *t_.app->player().soundMenu;
+        QVERIFY(!menu.evenLoudnessItem()->isChecked());  // off at first
+        menu.chooseOutput("null");
+        menu.evenLoudnessItem()->trigger();
+        startJukebox();  // a new run on the same files
+
+        SoundMenu& again = *t_.app->player().soundMenu;
+        QVERIFY(again.evenLoudnessItem()->isChecked());
+        again.fillOutputs();
+        QStringList ticked;
+        for (QAction* item : again.outputMenu()->actions()) {
+            if (item->isChecked()) ticked << item->data().toString();
+        }
+        QCOMPARE(ticked, QStringList{"null"});
+        auto* player = static_cast<MpvMediaPlayer*>(screen_->MediaPlayer1);
+        QCOMPARE(player->soundOutput(), QString("null"));
+        QVERIFY(player->evenLoudness());
+        tick(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!started_.isEmpty(), 20000);
+        QVERIFY2(player->audioFilter().contains("dynaudnorm"), qPrintable(player->audioFilter()));
     }
 
     void queuedSongsPlayInOrderAndAMissingOneIsSkipped() {
@@ -58,7 +188,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(started_.size() >= 4, 20000);
         QCOMPARE(started_.first(), QString("c:\\m\\three.ogg"));
         for (const QString& path : started_.mid(1)) {
-            QVERIFY2(QStringList({"c:\\m\\one.wav", "c:\\m\\two.flac", "c:\\m\\three.ogg"}).contains(path),
+            QVERIFY2(QStringList({"c:\\m\\one.wav", "c:\\m\\two.flac", "c:\\m\\three.ogg", "c:\\m\\long.ogg"}).contains(path),
                      qPrintable(path));
         }
         QVERIFY(screen_->Timer5.isActive());
@@ -78,6 +208,26 @@ private slots:
     }
 
 private:
+    // A new run of the program on the same drives and configuration: loaded, started and
+    // reloaded, with the jukebox screen in front.
+    void startJukebox() {
+        started_.clear();
+        PlatterixApp& app = t_.start();
+        QTest::mouseClick(app.player().Command5, Qt::LeftButton);
+        screen_ = &app.screen();
+        // Every song that starts, by its path.
+        connect(screen_->MediaPlayer1, &MediaPlayer::newStream, this,
+                [this] { started_.append(screen_->queue.QueuePaths[0]); });
+    }
+
+    static void writeConfig(const QByteArray& text) {
+        const QString path = ProgramConfig::defaultPath();
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
     // Opens the album and ticks song `row` of its list, as a visitor does.
     void tick(int row) {
         QTest::mouseClick(screen_->Image1[0], Qt::LeftButton);

@@ -37,6 +37,7 @@ public:
     std::array<QString, kQueuePositions> labels;
     std::vector<QString> opened;
     int mediaWidthRestores = 0;
+    int resumes = 0;
     QString nowPlayingCaption;
     bool nowPlayingVisible = false;
     QString taskbarCaption;
@@ -76,6 +77,10 @@ public:
     void restoreMediaWidth() override {
         ++calls;
         ++mediaWidthRestores;
+    }
+    void resumePlayer() override {
+        ++calls;
+        ++resumes;
     }
     void setNowPlayingCaption(const QString& caption) override {
         ++calls;

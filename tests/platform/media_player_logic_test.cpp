@@ -36,6 +36,7 @@ TEST(StreamTracker, EndsOfTheCurrentFile) {
         bool told;
     } cases[] = {{Reason::Finished, true},
                  {Reason::Failed, true},
+                 {Reason::OutputFailed, true},
                  {Reason::Redirected, true},
                  {Reason::Stopped, true},
                  {Reason::Quit, false}};

@@ -2,10 +2,14 @@
 #include "platform/file_system.h"
 #include "platform/mini_player_controls.h"
 #include "platform/mpv_media_player.h"
+#include "support/scoped_audio.h"
 #include "support/temp_drives.h"
 #include "support/tone.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -15,6 +19,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 #include <memory>
 #include <optional>
 
@@ -23,19 +29,7 @@ namespace {
 
 constexpr int kWaitMs = 20000;  // an upper bound for a slow machine, not a speed goal
 
-// Sets PLATTERIX_AUDIO for the players made while it lives.
-class ScopedAudio {
-public:
-    explicit ScopedAudio(const QByteArray& value) : saved_(qgetenv("PLATTERIX_AUDIO")) {
-        qputenv("PLATTERIX_AUDIO", value);
-    }
-    ~ScopedAudio() { qputenv("PLATTERIX_AUDIO", saved_); }
-    ScopedAudio(const ScopedAudio&) = delete;
-    ScopedAudio& operator=(const ScopedAudio&) = delete;
-
-private:
-    QByteArray saved_;
-};
+using testing::ScopedAudio;
 
 // The player's events in the order they came.
 class Recorder {
@@ -129,6 +123,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(events.ends.count(), 1, kWaitMs);
         QTest::qWait(100);  // room for a wrong second report
         QCOMPARE(events.log, QStringList({"new", "end"}));
+        QCOMPARE(events.ends.first().first().toBool(), false);  // not a failed song
         QTRY_VERIFY(player.isIdle());
     }
 
@@ -166,6 +161,61 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(events.ends.count(), 1, kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(player.isIdle(), 5000);
         QCOMPARE(events.log, QStringList({"end"}));
+        QCOMPARE(events.ends.first().first().toBool(), true);  // a failed song
+    }
+
+    // An output that cannot open is no fault of the song: the song is held, not ended, the
+    // trouble is told once, and the song plays as soon as a working output is chosen.
+    void songWaitsForAnOutputThatCannotOpen() {
+        ScopedAudio chosenDevice("");  // the operator's choice counts
+        MpvMediaPlayer player(*fs_, SoundChoices{"alsa/nonexistent", false});
+        Recorder events(player);
+        QSignalSpy lost(&player, &MediaPlayer::soundOutputLost);
+        QSignalSpy back(&player, &MediaPlayer::soundOutputBack);
+
+        player.open(song("wav"));
+        QTRY_COMPARE_WITH_TIMEOUT(lost.count(), 1, kWaitMs);
+        const QString reason = lost.first().first().toString();
+        QVERIFY2(reason.contains("audio output initialization failed") &&
+                     reason.contains("alsa/nonexistent"),
+                 qPrintable(reason));
+        QCOMPARE(player.soundOutputProblem(), reason);
+        QCOMPARE(player.heldFile(), drives_->native(song("wav")));
+
+        // Waiting costs next to nothing: a try every few seconds, not song after song. (The
+        // first two tries also warm libmpv up, once: the steady state is measured.)
+        QTRY_VERIFY_WITH_TIMEOUT(player.outputState().failedTries() >= 2, kWaitMs);
+        const int triesBefore = player.outputState().failedTries();
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        QElapsedTimer clock;
+        clock.start();
+        QEventLoop loop;  // not qWait, which wakes every few milliseconds
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        const auto seconds = [](const rusage& u) {
+            return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec +
+                   u.ru_stime.tv_usec / 1e6;
+        };
+        const double share = (seconds(after) - seconds(before)) / (clock.elapsed() / 1000.0);
+        qInfo("Player waiting for its output: %.3f %% CPU over 10 s, %d failed tries",
+              share * 100, player.outputState().failedTries());
+        QVERIFY2(share < 0.01, qPrintable(QString::number(share * 100) + " %"));
+        const int tries = player.outputState().failedTries() - triesBefore;
+        QVERIFY2(tries >= 1 && tries <= 3, qPrintable(QString::number(tries)));
+        QCOMPARE(lost.count(), 1);
+        QCOMPARE(events.ends.count(), 0);  // the song did not end
+
+        player.setSoundOutput("null");  // a working output: the held song plays to its end
+        QTRY_COMPARE_WITH_TIMEOUT(events.ends.count(), 1, kWaitMs);
+        QCOMPARE(events.ends.first().first().toBool(), false);
+        QCOMPARE(back.count(), 1);
+        QCOMPARE(lost.count(), 1);
+        QCOMPARE(events.news.count(), 1);  // its start was told once, not once per try
+        QVERIFY(player.heldFile().isEmpty());
+        QVERIFY(player.soundOutputProblem().isEmpty());
     }
 
     // Names that libmpv would take as an option or an address on its own command line.

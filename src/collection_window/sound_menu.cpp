@@ -1,0 +1,66 @@
+#include "sound_menu.h"
+
+#include "platform/media_player.h"
+#include "settings/sound_config.h"
+
+#include <QActionGroup>
+#include <QMenu>
+
+namespace platterix {
+
+SoundMenu::SoundMenu(QMenu& modeMenu, ProgramConfig& config,
+                     std::function<MediaPlayer*()> player, QObject* parent)
+    : QObject(parent), config_(config), player_(std::move(player)) {
+    modeMenu.addSeparator();
+    output_ = modeMenu.addMenu(QStringLiteral("Sound &Output"));
+    connect(output_, &QMenu::aboutToShow, this, &SoundMenu::fillOutputs);
+    evenLoudness_ = modeMenu.addAction(QStringLiteral("Even &Loudness"));
+    evenLoudness_->setCheckable(true);
+    evenLoudness_->setChecked(ReadSoundChoices(config_).evenLoudness);
+    connect(evenLoudness_, &QAction::toggled, this, &SoundMenu::setEvenLoudness);
+    fillOutputs();
+}
+
+void SoundMenu::fillOutputs() {
+    output_->clear();
+    auto* group = new QActionGroup(output_);
+    const QString chosen = ReadSoundChoices(config_).output;
+    const auto add = [&](const QString& caption, const QString& device) {
+        QAction* item = output_->addAction(caption);
+        item->setCheckable(true);
+        item->setActionGroup(group);
+        item->setData(device);
+        item->setChecked(device == (chosen.isEmpty() ? QStringLiteral("auto") : chosen));
+        connect(item, &QAction::triggered, this, [this, device] { chooseOutput(device); });
+        return item;
+    };
+    add(QStringLiteral("Automatic"), QStringLiteral("auto"));
+    bool chosenListed = chosen.isEmpty();
+    if (MediaPlayer* player = player_()) {
+        for (const SoundDevice& device : player->soundDevices()) {
+            if (device.name == u"auto") continue;
+            const QString caption = device.description.isEmpty() || device.description == device.name
+                                        ? device.name
+                                        : QStringLiteral("%1 (%2)").arg(device.description,
+                                                                        device.name);
+            add(caption, device.name);
+            chosenListed = chosenListed || device.name == chosen;
+        }
+    }
+    // A chosen device that is gone stays chosen, and visible as such.
+    if (!chosenListed) add(QStringLiteral("%1 (not found)").arg(chosen), chosen);
+}
+
+void SoundMenu::chooseOutput(const QString& device) {
+    RememberSoundOutput(config_, device);
+    if (MediaPlayer* player = player_()) player->setSoundOutput(device);
+    fillOutputs();
+}
+
+void SoundMenu::setEvenLoudness(bool on) {
+    RememberEvenLoudness(config_, on);
+    if (evenLoudness_->isChecked() != on) evenLoudness_->setChecked(on);
+    if (MediaPlayer* player = player_()) player->setEvenLoudness(on);
+}
+
+}  // namespace platterix
