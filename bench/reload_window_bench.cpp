@@ -29,6 +29,8 @@
 #include <memory>
 #include <vector>
 
+#include <time.h>
+
 namespace {
 
 // Notes the first paint of a window or of any widget inside it.
@@ -49,6 +51,14 @@ protected:
 private:
     QWidget& window_;
 };
+
+// CPU time of this thread (user and system), in ms: the painting runs on this thread too, and
+// on a machine shared with other work it moves far less than the wall clock.
+double threadCpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -105,24 +115,31 @@ int main(int argc, char* argv[]) {
     clickReload();  // warms the caches and the covers
 
     auto catalogue = std::make_unique<platterix::Catalogue>();
-    std::vector<double> loop, whole, ratios;
+    std::vector<double> loop, whole, ratios, loopCpu, wholeCpu, cpuRatios;
     QElapsedTimer clock;
     for (int r = 0; r < runs; ++r) {
+        double cpu = threadCpuMs();
         clock.start();
         platterix::LoadCatalogue(context.settings.jukeboxList, *catalogue, context.fs);
         loop.push_back(clock.nsecsElapsed() / 1e6);
+        loopCpu.push_back(threadCpuMs() - cpu);
+        cpu = threadCpuMs();
         clock.start();
         clickReload();
         whole.push_back(clock.nsecsElapsed() / 1e6);
+        wholeCpu.push_back(threadCpuMs() - cpu);
         ratios.push_back(whole.back() / loop.back());
+        cpuRatios.push_back(wholeCpu.back() / loopCpu.back());
     }
     std::printf("library: %lld playlists, %d Albums loaded; median of %d runs (range)\n",
                 static_cast<long long>(entries.size()), int(context.catalogue.AlbumCount), runs);
-    std::printf("loading loop alone:                 %.0f ms (%s)\n", median(loop),
-                qPrintable(range(loop)));
-    std::printf("RELOAD, click to the screen shown:  %.0f ms (%s)\n", median(whole),
-                qPrintable(range(whole)));
-    std::printf("ratio: %.2fx, per run %s (goal: at most 1.3x)\n", median(whole) / median(loop),
-                qPrintable(range(ratios)));
+    std::printf("wall clock, then CPU time of the thread\n");
+    std::printf("loading loop alone:                 %.0f ms (%s); %.0f ms (%s)\n", median(loop),
+                qPrintable(range(loop)), median(loopCpu), qPrintable(range(loopCpu)));
+    std::printf("RELOAD, click to the screen shown:  %.0f ms (%s); %.0f ms (%s)\n", median(whole),
+                qPrintable(range(whole)), median(wholeCpu), qPrintable(range(wholeCpu)));
+    std::printf("ratio: %.2fx, per run %s; CPU %.2fx, per run %s (goal: at most 1.3x)\n",
+                median(whole) / median(loop), qPrintable(range(ratios)),
+                median(wholeCpu) / median(loopCpu), qPrintable(range(cpuRatios)));
     return 0;
 }
