@@ -7,6 +7,7 @@
 //
 // Without --library the library is generated in a temporary folder and removed afterwards.
 
+#include "bench_library.h"
 #include "catalogue/jukebox_list.h"
 #include "catalogue/model.h"
 #include "catalogue/playlist_loader.h"
@@ -28,64 +29,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr int kPlaylists = 2000;
-constexpr int kSongs = 100;
-
-void writeText(const QString& path, const QByteArray& text) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
-    file.write(text);
-}
-
-// Library under <root>/c/lib; returns the jukebox list entries.
-QStringList generateLibrary(const QString& root) {
-    QStringList entries;
-    QByteArray settings = "[Songs]\r\r\n";
-    for (int p = 0; p < kPlaylists; ++p) {
-        const QString folder = QString("lib/album%1").arg(p, 4, 10, QChar('0'));
-        const QString nativeFolder = root + "/c/" + folder;
-        QDir().mkpath(nativeFolder + "/tracks");
-        QByteArray text;
-        const int layout = p % 3;
-        QString name = layout == 2 ? "list.pls" : "list.m3u";
-        if (layout == 1) text += "#EXTM3U\r\n";
-        if (layout == 2) text += "[playlist]\r\n";
-        for (int s = 1; s <= kSongs; ++s) {
-            const QString song = QString("song%1.mp3").arg(s, 3, 10, QChar('0'));
-            const QString relative = (s % 4 < 2 ? "tracks\\" : "") + song;
-            if (s % 2 == 0) {  // half of the songs exist
-                writeText(nativeFolder + "/" + QString(relative).replace('\\', '/'), {});
-            }
-            const QByteArray title = QString("Band %1 - Song %2").arg(p).arg(s).toUtf8();
-            switch (layout) {
-                case 0:
-                    text += relative.toUtf8() + "\r\n";
-                    break;
-                case 1:
-                    text += "#EXTINF:180," + title + "\r\n" + relative.toUtf8() + "\r\n";
-                    break;
-                default:
-                    text += QString("File%1=").arg(s).toUtf8() + relative.toUtf8() + "\r\n" +
-                            QString("Title%1=").arg(s).toUtf8() + title + "\r\n" +
-                            QString("Length%1=180\r\n").arg(s).toUtf8();
-            }
-        }
-        if (layout == 2)
-            text += QString("NumberOfEntries=%1\r\nVersion=2\r\n").arg(kSongs).toUtf8();
-        writeText(nativeFolder + "/" + name, text);
-        const QString entry =
-            platterix::MakeEntry(name, "c:\\" + QString(folder).replace('/', '\\') + "\\");
-        entries.append(entry);
-        settings += entry.toUtf8() + "\r\r\n";
-    }
-    settings += "[Password]\r\r\r\r\n[Mode]\rOn\r\r\n";
-    writeText(root + "/c/Platterix.ini", settings);
-    return entries;
-}
 
 // The baseline: read the first 200 lines of every playlist and stat() every song path
 // relative to the playlist's folder; nothing else.
@@ -125,6 +72,33 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// CPU time of this thread (user and system), in ms: on a machine shared with other work it
+// moves far less than the wall clock.
+double threadCpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Wall clock and CPU time of one call.
+template <typename Work>
+void timeOnce(Work work, std::vector<double>& wall, std::vector<double>& cpu) {
+    QElapsedTimer clock;
+    const double cpuStart = threadCpuMs();
+    clock.start();
+    work();
+    wall.push_back(clock.nsecsElapsed() / 1e6);
+    cpu.push_back(threadCpuMs() - cpuStart);
+}
+
+// The ratio of each run, as "low to high".
+QString ratioRange(const std::vector<double>& ours, const std::vector<double>& plain) {
+    std::vector<double> ratios;
+    for (std::size_t r = 0; r < ours.size(); ++r) ratios.push_back(ours[r] / plain[r]);
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    return QString("%1x to %2x").arg(*low, 0, 'f', 2).arg(*high, 0, 'f', 2);
+}
+
 // Peak resident memory (MiB) of `platterix-inspect settings` on the library.
 double inspectPeakMiB(const QString& root) {
     std::fflush(stdout);
@@ -160,15 +134,8 @@ int main(int argc, char* argv[]) {
 
     QElapsedTimer clock;
     clock.start();
-    QStringList entries;
-    if (QFile::exists(root + "/c/Platterix.ini")) {
-        platterix::FileSystem fs(platterix::DriveMap::parse("c=" + root + "/c"), root + "/c");
-        platterix::SettingsState state;
-        platterix::ReadSettings(fs, state);
-        entries = state.jukeboxList.entries();
-    } else {
-        entries = generateLibrary(root);
-    }
+    QStringList entries = platterix::bench::LibraryEntries(root);
+    if (entries.isEmpty()) entries = platterix::bench::GenerateLibrary(root);
     std::printf("library: %lld playlists in %s (ready in %.1f s)\n",
                 static_cast<long long>(entries.size()), qPrintable(root), clock.elapsed() / 1000.0);
 
@@ -181,25 +148,23 @@ int main(int argc, char* argv[]) {
     long checked = baseline(root, entries, &found);  // warms the caches for both
     platterix::LoadCatalogue(list, *catalogue, fs);
 
-    std::vector<double> ours, plain;
+    std::vector<double> ours, plain, oursCpu, plainCpu;
     for (int r = 0; r < runs; ++r) {
-        clock.restart();
-        checked = baseline(root, entries, &found);
-        plain.push_back(clock.nsecsElapsed() / 1e6);
-        clock.restart();
-        platterix::LoadCatalogue(list, *catalogue, fs);
-        ours.push_back(clock.nsecsElapsed() / 1e6);
+        timeOnce([&] { checked = baseline(root, entries, &found); }, plain, plainCpu);
+        timeOnce([&] { platterix::LoadCatalogue(list, *catalogue, fs); }, ours, oursCpu);
     }
     long songs = 0;
     for (int a = 1; a <= catalogue->AlbumCount; ++a) songs += catalogue->songCount(a);
 
-    const double loadMs = median(ours), baseMs = median(plain);
-    std::printf("baseline (read lines, stat %ld paths, %ld found): %.0f ms\n", checked, found,
-                baseMs);
-    std::printf("loading loop (%d albums, %ld songs):                %.0f ms\n",
-                catalogue->AlbumCount, songs, loadMs);
-    std::printf("ratio: %.2fx (goal: at most 1.5x)\n", loadMs / baseMs);
-    std::printf("platterix-inspect settings peak memory: %.0f MiB (goal: under 150 MiB)\n",
+    std::printf("median of %d runs, wall clock (CPU time of the thread)\n", runs);
+    std::printf("baseline (read lines, stat %ld paths, %ld found): %.0f ms (%.0f ms)\n", checked,
+                found, median(plain), median(plainCpu));
+    std::printf("loading loop (%d albums, %ld songs):                %.0f ms (%.0f ms)\n",
+                catalogue->AlbumCount, songs, median(ours), median(oursCpu));
+    std::printf("ratio: %.2fx, per run %s (CPU: %.2fx, per run %s) (goal: at most 1.5x)\n",
+                median(ours) / median(plain), qPrintable(ratioRange(ours, plain)),
+                median(oursCpu) / median(plainCpu), qPrintable(ratioRange(oursCpu, plainCpu)));
+    std::printf("platterix-inspect settings peak memory: %.0f MiB (goal: under 100 MiB)\n",
                 inspectPeakMiB(root));
     return 0;
 }

@@ -9,13 +9,15 @@
 #include "startup/taskbar_proxy.h"
 
 #include <QProgressBar>
+#include <QElapsedTimer>
 
 namespace platterix {
 
 namespace {
 
-// The progress bar repaints every so many Albums: the only feedback during a long reload.
-constexpr int kProgressRepaintEvery = 16;
+// The progress bar is the only feedback during a long reload; it repaints at most this
+// often (ms), as each repaint costs a few milliseconds of the reload.
+constexpr qint64 kProgressRepaintMs = 100;
 
 }  // namespace
 
@@ -29,9 +31,14 @@ void PlayerWindow::Command5_Click() {
     focusSink();
 
     Catalogue& catalogue = context_.catalogue;
-    LoadCatalogue(context_.settings.jukeboxList, catalogue, context_.fs, [this](int album) {
+    QElapsedTimer sinceRepaint;
+    sinceRepaint.start();
+    LoadCatalogue(context_.settings.jukeboxList, catalogue, context_.fs, [&](int album) {
         ProgressBar1->setValue(album);
-        if (album % kProgressRepaintEvery == 0) ProgressBar1->repaint();
+        if (sinceRepaint.elapsed() >= kProgressRepaintMs) {
+            ProgressBar1->repaint();
+            sinceRepaint.restart();
+        }
     });
     screen.setPageRange(PageCount(catalogue.AlbumCount));
     const bool anyAlbum = !catalogue.AlbumPaths[1].isEmpty();

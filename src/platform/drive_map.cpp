@@ -36,17 +36,40 @@ DriveMap::DriveMap(std::vector<Drive> drives) {
               [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
 }
 
-DriveMap DriveMap::parse(const QString& text) {
+DriveMap DriveMap::parse(const QString& text, QStringList* malformed) {
     std::vector<Drive> drives;
     for (const QString& item : text.split(u';', Qt::SkipEmptyParts)) {
-        const qsizetype eq = item.indexOf(u'=');
-        if (eq != 1) continue;
+        if (item.trimmed().isEmpty()) continue;
         const QChar letter = item.at(0).toLower();
         const QString root = item.mid(2).trimmed();
-        if (letter < u'a' || letter > u'z' || !root.startsWith(u'/')) continue;
-        drives.push_back({letter, root});
+        const bool wellFormed = item.indexOf(u'=') == 1 && letter >= u'a' && letter <= u'z' &&
+                                root.startsWith(u'/');
+        if (wellFormed) {
+            drives.push_back({letter, root});
+        } else if (malformed) {
+            malformed->append(item);
+        }
     }
     return DriveMap(std::move(drives));
+}
+
+QStringList DriveMap::malformedEnvironmentItems() {
+    QStringList malformed;
+    if (qEnvironmentVariableIsSet("PLATTERIX_DRIVES")) {
+        parse(qEnvironmentVariable("PLATTERIX_DRIVES"), &malformed);
+    }
+    return malformed;
+}
+
+QString DriveMap::malformedItemsNotice(const QStringList& items) {
+    if (items.isEmpty()) return {};
+    QStringList quoted;
+    for (const QString& item : items) quoted.append(u'"' + item + u'"');
+    return QStringLiteral("PLATTERIX_DRIVES: ignored %1 %2; each item is a drive letter, \"=\" "
+                          "and an absolute folder, as in c=/srv/jukebox;d=/media/usb")
+        .arg(items.size() == 1 ? QStringLiteral("the malformed item")
+                               : QStringLiteral("the malformed items"),
+             quoted.join(QStringLiteral(", ")));
 }
 
 DriveMap DriveMap::withDefaults(const QString& home, const QStringList& mountParents) {

@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -22,8 +23,14 @@ public:
     explicit DriveMap(std::vector<Drive> drives);
 
     // Parses the PLATTERIX_DRIVES form "c=/srv/jukebox;d=/media/usb". Items that are not
-    // a letter, "=" and an absolute folder are ignored; a later item for a letter wins.
-    static DriveMap parse(const QString& text);
+    // a letter, "=" and an absolute folder are left out and, when `malformed` is given,
+    // added to it as written; the well-formed items apply. A later item for a letter wins.
+    static DriveMap parse(const QString& text, QStringList* malformed = nullptr);
+
+    // The malformed items of PLATTERIX_DRIVES (none when it is not set).
+    static QStringList malformedEnvironmentItems();
+    // The operator's line for malformed items, naming each; empty when there are none.
+    static QString malformedItemsNotice(const QStringList& items);
 
     // c: = home, z: = "/", d: upwards = the volumes mounted under the given folders
     // (in the order given, each in name order).

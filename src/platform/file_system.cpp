@@ -45,13 +45,29 @@ int driveIndex(QChar letter) {
     return letter.toLower().unicode() - u'a';
 }
 
-QString joinNative(const QString& root, const QStringList& components) {
-    if (components.isEmpty()) return root;
-    QString path = root;
-    for (const QString& c : components) {
+// root + "/" + each component (no second "/" after a root of "/"), made in one allocation:
+// the loading loop joins paths for every song it resolves.
+QString joinNative(const QString& root, const QStringList& components, qsizetype count = -1) {
+    if (count < 0 || count > components.size()) count = components.size();
+    if (count == 0) return root;
+    qsizetype size = root.size();
+    for (qsizetype i = 0; i < count; ++i) size += components.at(i).size() + 1;
+    QString path;
+    path.reserve(size);
+    path += root;
+    for (qsizetype i = 0; i < count; ++i) {
         if (!path.endsWith(u'/')) path += u'/';
-        path += c;
+        path += components.at(i);
     }
+    return path;
+}
+
+QString joinNative(const QString& folder, const QString& name) {
+    QString path;
+    path.reserve(folder.size() + 1 + name.size());
+    path += folder;
+    if (!path.endsWith(u'/')) path += u'/';
+    path += name;
     return path;
 }
 
@@ -68,6 +84,12 @@ bool isMissingError(int error) {
 // True when the system would refuse the name (ENAMETOOLONG): the whole path is longer than
 // PATH_MAX or one of its components longer than NAME_MAX, in encoded bytes.
 bool isTooLongForTheSystem(const QString& native, const QStringList& components) {
+    // A UTF-16 unit encodes into at most 3 bytes: short names need no encoding to tell.
+    const bool shortEnough =
+        native.size() * 3 < PATH_MAX &&
+        std::all_of(components.begin(), components.end(),
+                    [](const QString& c) { return c.size() * 3 <= NAME_MAX; });
+    if (shortEnough) return false;
     if (QFile::encodeName(native).size() >= PATH_MAX) return true;
     return std::any_of(components.begin(), components.end(),
                        [](const QString& c) { return QFile::encodeName(c).size() > NAME_MAX; });
@@ -201,12 +223,12 @@ FileSystem::Lookup FileSystem::resolveStep(const Lookup& parent, const QString& 
     Lookup result;
     if (parent.probe != Probe::Found) {
         result.probe = parent.probe;
-        result.native = joinNative(parent.native, {wanted});
+        result.native = joinNative(parent.native, wanted);
         return result;
     }
     const std::shared_ptr<const Listing> names = listing(parent.native);
     const std::optional<QString> stored = matchInFolder(*names, wanted);
-    result.native = joinNative(parent.native, {stored.value_or(wanted)});
+    result.native = joinNative(parent.native, stored.value_or(wanted));
     if (stored) {
         result.probe = Probe::Found;
         result.storedName = *stored;
@@ -227,17 +249,25 @@ FileSystem::Lookup FileSystem::resolveStep(const Lookup& parent, const QString& 
 
 FileSystem::Lookup FileSystem::resolveInListings(const QString& root,
                                                  const QStringList& components) const {
-    // The native path through each component as written: the keys of the kept folders.
     const qsizetype n = components.size();
+    // Most paths of a reload lie in a folder already known: one key, one step.
+    if (n >= 2) {
+        const auto known = cache_->folders.constFind(joinNative(root, components, n - 1));
+        if (known != cache_->folders.constEnd()) {
+            return resolveStep(*known, components.at(n - 1), false);
+        }
+    }
+
+    // The native path through each component as written: the keys of the kept folders.
     QStringList keys;
     keys.reserve(n);
     QString key = root;
-    for (const QString& c : components) keys.append(key = joinNative(key, {c}));
+    for (const QString& c : components) keys.append(key = joinNative(key, c));
 
     // Start below the deepest folder already known, else at the drive's root.
     Lookup parent;
     qsizetype next = 0;
-    for (qsizetype level = n - 1; level >= 1 && next == 0; --level) {
+    for (qsizetype level = n - 2; level >= 1 && next == 0; --level) {
         const auto known = cache_->folders.constFind(keys.at(level - 1));
         if (known == cache_->folders.constEnd()) continue;
         parent = *known;
@@ -296,7 +326,7 @@ FileSystem::Lookup FileSystem::resolve(const Parsed& parsed) const {
         const QString& wanted = parsed.components.at(i);
         std::optional<QString> stored;
         int listError = 0;
-        if (statNative(joinNative(current, {wanted}), st) == 0) {
+        if (statNative(joinNative(current, wanted), st) == 0) {
             stored = wanted;
         } else {
             const std::shared_ptr<const Listing> names = listing(current);
@@ -310,7 +340,7 @@ FileSystem::Lookup FileSystem::resolve(const Parsed& parsed) const {
             result.native = joinNative(current, parsed.components.mid(i));
             return result;
         }
-        current = joinNative(current, {*stored});
+        current = joinNative(current, *stored);
     }
     result.native = current;
     error = statNative(current, st);
@@ -373,7 +403,7 @@ QStringList FileSystem::listNormalFiles(const QString& folder, const QString& pa
     forEachName(dir.native, [&](const QString& name, unsigned char) {
         if (name.startsWith(u'.') || !matcher.match(name).hasMatch()) return;
         struct stat st {};
-        if (statNative(joinNative(dir.native, {name}), st) == 0 && S_ISREG(st.st_mode)) {
+        if (statNative(joinNative(dir.native, name), st) == 0 && S_ISREG(st.st_mode)) {
             names.append(name);
         }
     });
@@ -386,7 +416,7 @@ QStringList FileSystem::listFolders(const QString& folder) const {
     QStringList names;
     forEachName(dir.native, [&](const QString& name, unsigned char) {
         struct stat st {};
-        if (!name.startsWith(u'.') && statNative(joinNative(dir.native, {name}), st) == 0 &&
+        if (!name.startsWith(u'.') && statNative(joinNative(dir.native, name), st) == 0 &&
             S_ISDIR(st.st_mode)) {
             names.append(name);
         }

@@ -41,14 +41,25 @@ bool LineReader::atEnd() {
 
 bool LineReader::readLine(QString& line) {
     if (atEnd()) return false;
-    line_.clear();
+    // A line that lies within the chunk is decoded from there; only a line that runs over
+    // the chunk's end is gathered in line_ (whose capacity is kept from line to line).
+    line_.resize(0);
+    bool gathered = false;
     for (;;) {
         if (pos_ >= chunk_.size() && !fill()) break;  // last line without an end
         const char* begin = chunk_.constData() + pos_;
         const char* end = chunk_.constData() + chunk_.size();
         const char* stop = std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
         const qsizetype room = kMaxLineBytes - line_.size();
-        line_.append(begin, std::min<qsizetype>(stop - begin, room));
+        const qsizetype take = std::min<qsizetype>(stop - begin, room);
+        if (stop != end && !gathered) {
+            line = DecodeLine(QByteArrayView(begin, take));
+            pos_ += stop - begin + 1;
+            if (*stop == '\r' && peekByte() == '\n') ++pos_;
+            return true;
+        }
+        line_.append(begin, take);
+        gathered = true;
         pos_ += stop - begin;
         if (stop == end) continue;
         ++pos_;

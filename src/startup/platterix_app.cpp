@@ -13,6 +13,9 @@
 namespace platterix {
 
 PlatterixApp::PlatterixApp(WindowManager& windowManager) : context_(windowManager) {
+    // A mistyped drive map must not pass unnoticed (standard error and the Player window).
+    context_.notices.raise(NoticeTopic::DriveMap,
+                           DriveMap::malformedItemsNotice(DriveMap::malformedEnvironmentItems()));
     splash_ = new SplashWindow([this] { splashTimerStep(); }, [this] { splashCloseStep(); });
     splash_->setAttribute(Qt::WA_DeleteOnClose);
     player_ = std::make_unique<PlayerWindow>(*this);

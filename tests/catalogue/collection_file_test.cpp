@@ -3,6 +3,9 @@
 #include "catalogue/saved_list.h"
 #include "support/drive_fixture.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace platterix {
 namespace {
 
@@ -42,6 +45,17 @@ TEST_F(CollectionFileTest, WritesHeaderAndEntriesWithCrCrLf) {
     ASSERT_TRUE(save("c:\\again.ctn", list));
     EXPECT_EQ(readFile("c:\\again.ctn"), expected);
     EXPECT_EQ(ReadCollection("c:\\two.ctn", fs()), list.entries());
+}
+
+TEST_F(CollectionFileTest, SavingOverALinkReplacesItsTargetAndKeepsTheLink) {
+    writeFile("c:\\shared\\party.ctn", "[Songs]\r\r\n");
+    ASSERT_TRUE(QFile::link(native("c:\\shared\\party.ctn"), native("c:\\party.ctn")));
+    JukeboxList list;
+    list.add(entry("a.m3u"));
+    ASSERT_TRUE(save("c:\\party.ctn", list));
+    EXPECT_TRUE(QFileInfo(native("c:\\party.ctn")).isSymLink());
+    EXPECT_EQ(readFile("c:\\shared\\party.ctn"), "[Songs]\r\r\n" + entry("a.m3u").toUtf8() + "\r\r\n");
+    EXPECT_EQ(ReadCollection("c:\\party.ctn", fs()), list.entries());
 }
 
 TEST_F(CollectionFileTest, SavesAtMost2011Entries) {

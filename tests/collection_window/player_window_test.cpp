@@ -297,6 +297,21 @@ private slots:
         QCOMPARE(player.List2->geometry(), listBefore);
     }
 
+    // A mistyped PLATTERIX_DRIVES item is named in the Player window (and logged); the
+    // well-formed items still make the drives.
+    void aMalformedDriveItemIsReported() {
+        t_.drives->remap("c=%1/c;c:/srv;d=%1/d;q");
+        t_.drives->writeFile("d:\\list.m3u", "a.mp3\r\n");
+        PlayerWindow& player = started();
+        QVERIFY(player.NoticeLine->isVisible());
+        QCOMPARE(player.NoticeLine->text(),
+                 QStringLiteral("PLATTERIX_DRIVES: ignored the malformed items \"c:/srv\", \"q\"; "
+                                "each item is a drive letter, \"=\" and an absolute folder, as "
+                                "in c=/srv/jukebox;d=/media/usb"));
+        QVERIFY(t_.app->context().fs.isDriveReady(u'c'));
+        QVERIFY(t_.app->context().fs.isNormalFile("d:\\list.m3u"));
+    }
+
     void helpOpensTheManual() {
         PlayerWindow& player = started();
         player.contenido->trigger();

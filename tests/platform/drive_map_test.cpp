@@ -9,8 +9,12 @@ namespace platterix {
 namespace {
 
 TEST(DriveMap, ParsesTheEnvironmentForm) {
+    QStringList malformed;
     const DriveMap map = DriveMap::parse(
-        "c=/srv/jukebox;D=/media/usb/;x=relative;bad;=/nothing;e=;q=/a;q=/b;zz=/no");
+        "c=/srv/jukebox;D=/media/usb/;x=relative;bad;=/nothing;e=;q=/a;q=/b;zz=/no;c:/srv;; ;7=/x",
+        &malformed);
+    EXPECT_EQ(malformed, QStringList({"x=relative", "bad", "=/nothing", "e=", "zz=/no", "c:/srv",
+                                      "7=/x"}));
     ASSERT_EQ(map.drives().size(), 3u);
     EXPECT_EQ(map.rootOf(u'c'), "/srv/jukebox");
     EXPECT_EQ(map.rootOf(u'D'), "/media/usb");  // letters either case, trailing "/" dropped
@@ -38,6 +42,13 @@ TEST(DriveMap, SetButEmptyEnvironmentMapsNothing) {
     const QByteArray saved = qgetenv("PLATTERIX_DRIVES");
     qputenv("PLATTERIX_DRIVES", "not a drive map");
     EXPECT_TRUE(DriveMap::fromEnvironment().drives().empty());
+    EXPECT_EQ(DriveMap::malformedEnvironmentItems(), QStringList{"not a drive map"});
+    EXPECT_EQ(DriveMap::malformedItemsNotice(DriveMap::malformedEnvironmentItems()),
+              "PLATTERIX_DRIVES: ignored the malformed item \"not a drive map\"; each item is a "
+              "drive letter, \"=\" and an absolute folder, as in c=/srv/jukebox;d=/media/usb");
+    qputenv("PLATTERIX_DRIVES", "c=/srv");
+    EXPECT_EQ(DriveMap::malformedEnvironmentItems(), QStringList());
+    EXPECT_EQ(DriveMap::malformedItemsNotice({}), QString());
     qputenv("PLATTERIX_DRIVES", saved);
 }
 

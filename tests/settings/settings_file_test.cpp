@@ -207,5 +207,25 @@ TEST_F(SettingsFileTest, ASettingsFileThatIsAFolder) {
     EXPECT_TRUE(QFileInfo(native("c:\\Platterix.ini")).isDir());
 }
 
+TEST_F(SettingsFileTest, ASettingsFileThatIsALinkStaysALink) {
+    // Kept in a dotfiles folder, linked from the home folder.
+    writeFile("c:\\m\\a.m3u");
+    writeFile("c:\\dotfiles\\platterix.ini", "[Songs]\r\r\n" + entry("a.m3u").toUtf8() + "\r\r\n");
+    ASSERT_TRUE(QFile::link("dotfiles/platterix.ini", native("c:\\Platterix.ini")));
+    SettingsState state = read();
+    ASSERT_EQ(state.jukeboxList.count(), 1);
+
+    state.mode = JukeboxMode::MiniPlayer;
+    state.ModeBlock = MakeModeBlock(ModeValue(state.mode));
+    ASSERT_TRUE(WriteSettings(fs(), state));
+    EXPECT_TRUE(QFileInfo(native("c:\\Platterix.ini")).isSymLink());
+    EXPECT_EQ(readFile("c:\\dotfiles\\platterix.ini"),
+              "[Songs]\r\r\n" + entry("a.m3u").toUtf8() + "\r\r\n[Password]\r\r\r\r\n[Mode]\rOff\r\r\n");
+    struct stat st {};
+    ::stat(QFile::encodeName(native("c:\\dotfiles\\platterix.ini")).constData(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(read().mode, JukeboxMode::MiniPlayer);
+}
+
 }  // namespace
 }  // namespace platterix
