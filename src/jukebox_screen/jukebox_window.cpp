@@ -123,6 +123,7 @@ void JukeboxWindow::buildElements() {
 
     // The logo strip at the top.
     Image2 = MakePlainLabel(this);
+    Image2->setAccessibleName(QStringLiteral("Platterix"));  // the logo strip
     Image2->setScaledContents(true);
     Image2->setPixmap(QPixmap::fromImage(artwork::LogoStrip(QSize(380, 12))));
     for (int i : {1, 0}) {
@@ -182,6 +183,7 @@ void JukeboxWindow::buildElements() {
     Label2[0]->move(-10000, -10000);
     Label2[33]->move(-10000, -10000);
     List1 = new SongListView(this);
+    List1->setAccessibleName(QStringLiteral("Songs of the album"));
     QFont songs = arial(7.8);
     songs.setUnderline(true);
     List1->setFont(songs);
@@ -201,6 +203,7 @@ void JukeboxWindow::buildElements() {
 
     // Page bar, Back button, minimise box and the window's edges.
     HScroll1 = new QScrollBar(Qt::Horizontal, this);
+    HScroll1->setAccessibleName(QStringLiteral("Album pages"));
     HScroll1->setRange(0, 0);  // until the first reload no value addresses an Album
     HScroll1->setSingleStep(1);
     HScroll1->setPageStep(1);
@@ -232,6 +235,7 @@ void JukeboxWindow::buildElements() {
     Label4 = MakePlainLabel<ClickableLabel>(this);
     Label4->setText(QStringLiteral("_"));
     Label4->setToolTip(QStringLiteral("Minimize"));
+    Label4->setAccessibleName(QStringLiteral("Minimize"));
     setTextColour(Label4, highlight);
     connect(Label4, &ClickableLabel::pressed, this,
             [this](Qt::MouseButton) { Label4_MouseDown(); });
@@ -258,6 +262,7 @@ void JukeboxWindow::buildElements() {
     connect(MediaPlayer1, &MediaPlayer::gotFocus, this, [this] { MediaPlayer1_GotFocus(*this); });
 
     Command1 = new QPushButton(QStringLiteral("Command1"), this);
+    Command1->setAccessibleName(QStringLiteral("No action"));
     Command1->move(-1000, -1000);  // off the window: it only takes the focus
 }
 
@@ -454,6 +459,7 @@ void JukeboxWindow::setQueueLabel(int index, const QString& caption) {
     const int room = std::max(0, width() - label->x() - 4);
     label->setText(label->fontMetrics().elidedText(caption, Qt::ElideRight, room));
     SetPlainToolTip(*label, caption);
+    label->setAccessibleName(caption);  // the whole title, not the cut one
     label->adjustSize();
 }
 
@@ -524,6 +530,7 @@ bool JukeboxWindow::coverHasPicture(int slot) const {
 
 void JukeboxWindow::setTitle(int slot, const QString& caption) {
     Label6[slot]->setText(caption);
+    Image1[slot]->setAccessibleName(caption);  // the cover is named by its Album's title
 }
 
 void JukeboxWindow::setTitleVisible(int slot, bool visible) {
