@@ -2,19 +2,60 @@
 
 #include "platform/file_system.h"
 #include "platform/plain_text.h"
+#include "settings/program_config.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QListView>
+#include <QSettings>
+#include <QUrl>
+
+#include <memory>
 
 namespace platterix {
 
 namespace {
 
+// The program's configuration key of the folder of the Collection last opened or saved.
+const QString kFolderKey = QStringLiteral("collections/folder");
+
+// Qt's file dialog keeps its history and side bar in QtProject.conf, which every Qt program
+// of the user shares; ours goes to the program's own configuration folder instead, so the
+// drive side bar never turns up in other programs.
+void keepDialogStateToOurselves() {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QFileInfo(ProgramConfig::defaultPath()).absolutePath());
+}
+
+// The side bar's model keeps each place's address in this role.
+constexpr int kSidebarUrlRole = Qt::UserRole + 1;
+
+// Names each side-bar place by its drive letter and the name of the drive's root folder
+// ("c: ann"), the way the jukebox names drives, instead of a bare folder name. The dialog
+// renames its places whenever it learns more about their folders, so the names are put
+// back each time.
+void nameSidebarPlaces(QAbstractItemModel* places, const FileSystem& fs) {
+    auto renaming = std::make_shared<bool>(false);
+    auto rename = [places, &fs, renaming] {
+        if (*renaming) return;  // our own changes
+        *renaming = true;
+        for (int row = 0; row < places->rowCount(); ++row) {
+            const QModelIndex place = places->index(row, 0);
+            const QString label = SidebarLabel(place.data(kSidebarUrlRole).toUrl().toLocalFile(), fs);
+            if (!label.isEmpty() && place.data().toString() != label) places->setData(place, label);
+        }
+        *renaming = false;
+    };
+    rename();
+    QObject::connect(places, &QAbstractItemModel::dataChanged, places, rename);
+}
+
 // A file dialog that refuses, with its own warning, what the Collection commands cannot use:
 // a missing folder, a read-only file, and a file on none of the jukebox's drives.
 class CollectionFileDialog : public QFileDialog {
 public:
-    CollectionFileDialog(QWidget* parent, const FileSystem& fs, const QString& title, bool open)
+    CollectionFileDialog(QWidget* parent, const FileSystem& fs, const QString& title, bool open,
+                         const QString& startFolder)
         : QFileDialog(parent, title), fs_(fs) {
         setOption(QFileDialog::DontUseNativeDialog);
         setOption(QFileDialog::DontResolveSymlinks);
@@ -22,7 +63,8 @@ public:
         setNameFilter(QStringLiteral("Collection (*.ctn)"));
         setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-        if (const auto start = fs.toNative(QStringLiteral("c:\\"))) setDirectory(*start);
+        if (const auto start = fs.toNative(startFolder)) setDirectory(*start);
+        showDrivesInSidebar();
     }
 
     QString chosen() const { return chosen_; }
@@ -48,23 +90,56 @@ public:
     }
 
 private:
+    void showDrivesInSidebar() {
+        QList<QUrl> places;
+        for (const Drive& drive : fs_.driveMap().drives()) {
+            if (fs_.isDriveReady(drive.letter)) places.append(QUrl::fromLocalFile(drive.root));
+        }
+        setSidebarUrls(places);
+        if (auto* sidebar = findChild<QListView*>(QStringLiteral("sidebar"))) {
+            nameSidebarPlaces(sidebar->model(), fs_);
+        }
+    }
+
     const FileSystem& fs_;
     QString chosen_;
 };
 
-QString ask(QWidget* parent, const FileSystem& fs, const QString& title, bool open) {
-    CollectionFileDialog dialog(parent, fs, title, open);
-    return dialog.exec() == QDialog::Accepted ? dialog.chosen() : QString();
+// The folder of the Collection last used, when it is still there; else c:\.
+QString startFolder(const FileSystem& fs, const ProgramConfig& config) {
+    const QString last = config.value(kFolderKey);
+    if (!last.isEmpty()) {
+        if (const std::optional<QString> folder = fs.folderForm(last)) return *folder;
+    }
+    return QStringLiteral("c:\\");
+}
+
+QString ask(QWidget* parent, const FileSystem& fs, ProgramConfig& config, const QString& title,
+            bool open) {
+    keepDialogStateToOurselves();
+    CollectionFileDialog dialog(parent, fs, title, open, startFolder(fs, config));
+    if (dialog.exec() != QDialog::Accepted) return QString();
+    const QString chosen = dialog.chosen();
+    const QString folder = chosen.left(std::max<qsizetype>(chosen.lastIndexOf(u'\\'), 2) + 1);
+    if (config.value(kFolderKey) != folder) config.setValue(kFolderKey, folder);
+    return chosen;
 }
 
 }  // namespace
 
-QString AskOpenCollection(QWidget* parent, const FileSystem& fs) {
-    return ask(parent, fs, QStringLiteral("Open Collection"), true);
+QString SidebarLabel(const QString& nativeRoot, const FileSystem& fs) {
+    const std::optional<QString> form = fs.fromNative(nativeRoot);
+    if (!form || nativeRoot.isEmpty()) return QString();
+    const QString name = QFileInfo(nativeRoot).fileName();
+    return form->left(2) + u' ' + (name.isEmpty() ? nativeRoot : name);
 }
 
-QString AskSaveCollection(QWidget* parent, const FileSystem& fs) {
-    return ask(parent, fs, QStringLiteral("Save Collection As"), false);
+QString AskOpenCollection(QWidget* parent, const FileSystem& fs, ProgramConfig& config) {
+    return ask(parent, fs, config, QStringLiteral("Open Collection"), true);
+}
+
+QString AskSaveCollection(QWidget* parent, const FileSystem& fs, ProgramConfig& config) {
+    return ask(parent, fs, config, QStringLiteral("Save Collection As"), false);
 }
 
 void ShowNotACollection(QWidget* parent, const QString& path) {

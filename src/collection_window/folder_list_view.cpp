@@ -3,6 +3,7 @@
 #include "platform/file_system.h"
 
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 
@@ -19,8 +20,22 @@ FolderListView::FolderListView(QWidget* parent) : QListWidget(parent) {
     connect(this, &QListWidget::itemDoubleClicked, this, &FolderListView::open);
 }
 
-void FolderListView::display(const QString& folder, const FileSystem& fs) {
+void FolderListView::display(const QString& folder, const FileSystem& fs, bool reread) {
+    const bool same = !shown_.isEmpty() && folder == shown_;
+    if (same && !reread) return;
     const QSignalBlocker blocker(this);
+    const int scrolled = verticalScrollBar()->value();
+    const QString selected = currentItem() ? currentItem()->data(kPathRole).toString() : QString();
+    fill(folder, fs);
+    shown_ = folder;
+    if (!same) return;
+    for (int i = 0; i < count(); ++i) {
+        if (item(i)->data(kPathRole).toString() == selected) setCurrentItem(item(i));
+    }
+    verticalScrollBar()->setValue(scrolled);
+}
+
+void FolderListView::fill(const QString& folder, const FileSystem& fs) {
     clear();
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);

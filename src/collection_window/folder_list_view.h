@@ -14,8 +14,11 @@ class FolderListView : public QListWidget {
 public:
     explicit FolderListView(QWidget* parent = nullptr);
 
-    // Shows a folder given in drive form ("c:\music" or "c:\").
-    void display(const QString& folder, const FileSystem& fs);
+    // Shows a folder given in drive form ("c:\music" or "c:\"). The list is read from disk
+    // only when the folder differs from the one shown, or when `reread` asks for it (the
+    // folders may have changed on disk); the scroll position and the selected line stay when
+    // the same folder is read again.
+    void display(const QString& folder, const FileSystem& fs, bool reread = false);
 
 signals:
     void folderOpened(const QString& folder);
@@ -25,6 +28,9 @@ protected:
 
 private:
     void open(QListWidgetItem* item);
+    void fill(const QString& folder, const FileSystem& fs);
+
+    QString shown_;  // the folder on show, empty before the first
 };
 
 }  // namespace platterix

@@ -15,6 +15,7 @@
 #include "sound_menu.h"
 #include "startup/jukebox_context.h"
 #include "startup/platterix_app.h"
+#include "write_report.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -82,11 +83,15 @@ void PlayerWindow::buildControls() {
     setCentralWidget(area);
 
     Drive1 = new DriveListView(area);
+    Drive1->setAccessibleName(QStringLiteral("Drive"));
     Dir1 = new FolderListView(area);
+    Dir1->setAccessibleName(QStringLiteral("Folders"));
     Label2 = MakePlainLabel(QStringLiteral(". p l s   . m 3 u"), area);
     List1 = new CheckListView(area);
+    List1->setAccessibleName(QStringLiteral("Playlists in the folder"));
     Label1 = MakePlainLabel(QStringLiteral("J u k e b o x"), area);
     List2 = new CheckListView(area);
+    List2->setAccessibleName(QStringLiteral("Jukebox list"));
     for (QLabel* heading : {Label2, Label1}) {
         heading->setFrameStyle(QFrame::Box | QFrame::Plain);
         heading->setAlignment(Qt::AlignCenter);
@@ -107,12 +112,14 @@ void PlayerWindow::buildControls() {
     Command7 = addButton(QStringLiteral("Deselect All"), QString(), &PlayerWindow::Command7_Click);
 
     ProgressBar1 = new QProgressBar(area);
+    ProgressBar1->setAccessibleName(QStringLiteral("Loading progress"));
     ProgressBar1->setRange(1, 2005);
     ProgressBar1->setValue(1);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setOrientation(Qt::Vertical);
 
     NoticeLine = MakePlainLabel(this);
+    NoticeLine->setAccessibleName(QStringLiteral("Notices"));
     NoticeLine->setObjectName(QStringLiteral("NoticeLine"));
     NoticeLine->setWordWrap(true);
     NoticeLine->setStyleSheet(QStringLiteral("QLabel { color: #8b0000; font-weight: bold; }"));
@@ -120,10 +127,12 @@ void PlayerWindow::buildControls() {
     statusBar()->setSizeGripEnabled(false);
 
     FocusSink = new QPushButton(QStringLiteral("Command1"), area);
+    FocusSink->setAccessibleName(QStringLiteral("No action"));
     FocusSink->move(twips::ToPixels(kFocusSinkLeft, twips::PerPixel()), 0);
 
     connect(Drive1, &DriveListView::drivePicked, this, [this](QChar drive) {
         browser_.setDrive(drive);
+        Dir1->display(browser_.folderPath(), context_.fs, true);
         showBrowser();
     });
     connect(Dir1, &FolderListView::folderOpened, this, [this](const QString& folder) {
@@ -343,7 +352,7 @@ void PlayerWindow::Command7_Click() {
 }
 
 void PlayerWindow::abrir_Click() {
-    const QString path = AskOpenCollection(this, context_.fs);
+    const QString path = AskOpenCollection(this, context_.fs, context_.config);
     const CollectionOpen opened = browser_.loadCollection(path);
     if (opened == CollectionOpen::NotACollection) ShowNotACollection(this, path);
     // A file that cannot be read ends the command: the list and the buttons stay as they were.
@@ -352,9 +361,11 @@ void PlayerWindow::abrir_Click() {
 }
 
 void PlayerWindow::guarda_Click() {
-    const QString path = AskSaveCollection(this, context_.fs);
+    const QString path = AskSaveCollection(this, context_.fs, context_.config);
     SnapshotJukeboxList(context_.settings.jukeboxList, context_.settings.savedList);
-    if (!path.isEmpty()) WriteCollection(path, context_.settings.savedList, context_.fs);
+    if (path.isEmpty()) return;
+    const bool written = WriteCollection(path, context_.settings.savedList, context_.fs);
+    ReportCollectionWrite(context_.notices, context_.fs, path, written);
 }
 
 void PlayerWindow::sal_Click() {
@@ -374,7 +385,7 @@ void PlayerWindow::switchMode(JukeboxMode mode) {
     settings.mode = mode;
     showModeMarks();
     settings.ModeBlock = MakeModeBlock(ModeValue(mode));
-    WriteSettings(context_.fs, settings);
+    ReportSettingsWrite(context_.notices, context_.fs, WriteSettings(context_.fs, settings));
     JukeboxWindow& screen = app_.screen();
     if (screen.twipsRect().left < 100) {
         // Lays the screen out again for the new mode.
@@ -384,7 +395,9 @@ void PlayerWindow::switchMode(JukeboxMode mode) {
 
 void PlayerWindow::pa_Click() {
     PasswordSetupDialog dialog(context_.settings, context_.fs, this);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted) {
+        ReportSettingsWrite(context_.notices, context_.fs, dialog.settingsWritten());
+    }
     showModeMarks();  // the check mark of `pa` follows the lock switch
     ShowStoredPasswordNotice(context_.settings, context_.notices);
 }
@@ -400,6 +413,8 @@ void PlayerWindow::acerca_Click() {
 
 void PlayerWindow::Form_Activate() {
     browser_.refreshDrives();
+    // Folders made or removed elsewhere show when the operator comes back to the window.
+    Dir1->display(browser_.folderPath(), context_.fs, true);
     showBrowser();
     focusSink();
 }

@@ -7,6 +7,7 @@
 #include "startup/jukebox_context.h"
 #include "startup/platterix_app.h"
 #include "startup/taskbar_proxy.h"
+#include "write_report.h"
 
 #include <QProgressBar>
 #include <QElapsedTimer>
@@ -52,7 +53,7 @@ void PlayerWindow::Command5_Click() {
     browser_.enableJukeboxButtons();
     screen.pages().hideTitlesWithoutPicture();
     screen.focusSink();
-    WriteSettings(context_.fs, context_.settings);
+    ReportSettingsWrite(context_.notices, context_.fs, WriteSettings(context_.fs, context_.settings));
     browser_.setEnabled(BrowserButton::Command5, true);
     showBrowser();
 }

@@ -141,6 +141,7 @@ void JukeboxWindow::buildElements() {
 
     // The logo strip at the top.
     Image2 = MakePlainLabel(this);
+    Image2->setAccessibleName(QStringLiteral("Platterix"));  // the logo strip
     Image2->setScaledContents(true);
     Image2->setPixmap(QPixmap::fromImage(artwork::LogoStrip(QSize(380, 12))));
     for (int i : {1, 0}) {
@@ -200,6 +201,7 @@ void JukeboxWindow::buildElements() {
     Label2[0]->move(-10000, -10000);
     Label2[33]->move(-10000, -10000);
     List1 = new SongListView(this);
+    List1->setAccessibleName(QStringLiteral("Songs of the album"));
     QFont songs = arial(7.8);
     songs.setUnderline(true);
     List1->setFont(songs);
@@ -214,6 +216,7 @@ void JukeboxWindow::buildElements() {
 
     // Page bar, Back button, minimise box and the window's edges.
     HScroll1 = new PageScrollBar(this);
+    HScroll1->setAccessibleName(QStringLiteral("Album pages"));
     HScroll1->setRange(0, 0);  // until the first reload no value addresses an Album
     HScroll1->setSingleStep(1);
     HScroll1->setPageStep(1);
@@ -237,6 +240,7 @@ void JukeboxWindow::buildElements() {
     Label4 = MakePlainLabel<ClickableLabel>(this);
     Label4->setText(QStringLiteral("_"));
     Label4->setToolTip(QStringLiteral("Minimize"));
+    Label4->setAccessibleName(QStringLiteral("Minimize"));
     setTextColour(Label4, highlight);
     connect(Label4, &ClickableLabel::pressed, this,
             [this](Qt::MouseButton) { Label4_MouseDown(); });
@@ -263,6 +267,7 @@ void JukeboxWindow::buildElements() {
     connect(MediaPlayer1, &MediaPlayer::gotFocus, this, [this] { MediaPlayer1_GotFocus(*this); });
 
     Command1 = new QPushButton(QStringLiteral("Command1"), this);
+    Command1->setAccessibleName(QStringLiteral("No action"));
     Command1->move(-1000, -1000);  // off the window: it only takes the focus
 }
 
@@ -507,6 +512,7 @@ void JukeboxWindow::setQueueLabel(int index, const QString& caption) {
     const int room = std::max(0, width() - label->x() - 4);
     label->setText(label->fontMetrics().elidedText(shown, Qt::ElideRight, room));
     SetPlainToolTip(*label, shown);
+    label->setAccessibleName(shown);  // the whole title, not the cut one
     label->adjustSize();
 }
 
@@ -602,6 +608,7 @@ bool JukeboxWindow::coverHasPicture(int slot) const {
 
 void JukeboxWindow::setTitle(int slot, const QString& caption) {
     Label6[slot]->setText(caption);
+    Image1[slot]->setAccessibleName(caption);  // the cover is named by its Album's title
 }
 
 void JukeboxWindow::setTitleVisible(int slot, bool visible) {

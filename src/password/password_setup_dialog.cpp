@@ -120,6 +120,7 @@ void PasswordSetupDialog::buildWindow() {
     Command14->setObjectName(QStringLiteral("Command14"));
     Command14->setGeometry(ToPixels(kCommand14, perPixel));
     Command14->setToolTip(QStringLiteral("Delete Password"));
+    Command14->setAccessibleName(QStringLiteral("Delete Password"));
     const QSize signSize(24, 16);
     Command14->setIcon(QIcon(PaintIcon(signSize, signSize, PaintDeleteSign)));
     Command14->setIconSize(signSize);
@@ -151,6 +152,7 @@ void PasswordSetupDialog::buildWindow() {
     const QRect imagePlace = ToPixels(kImage1, perPixel);
     Image1->setGeometry(imagePlace);
     Image1->setToolTip(QStringLiteral("Enable/Disable Password"));
+    Image1->setAccessibleName(QStringLiteral("Padlock"));
     Image1->setAlignment(Qt::AlignCenter);
     const int lockSide = std::min(imagePlace.width(), imagePlace.height()) - 2;
     Image1->setPixmap(PaintIcon(QSize(lockSide, lockSide), QSizeF(22, 22), PaintPadlock));
@@ -203,8 +205,8 @@ void PasswordSetupDialog::Command14_Click() {
 
 void PasswordSetupDialog::Command3_Click() {
     entry_.confirm(settings_);
-    // A failed write is absorbed: the new state holds until the program ends.
-    WriteSettings(fs_, settings_);
+    // A failed write keeps the new state until the program ends; the caller tells the operator.
+    settingsWritten_ = WriteSettings(fs_, settings_);
     accept();
 }
 

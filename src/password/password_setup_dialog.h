@@ -29,6 +29,8 @@ public:
 
     // The working state, for the window's own tests.
     const PasswordEntry& working() const { return entry_; }
+    // Whether OK's write of the settings file succeeded (false until OK is pressed).
+    bool settingsWritten() const { return settingsWritten_; }
 
 public slots:
     void reject() override;
@@ -48,6 +50,7 @@ private:
     SettingsState& settings_;
     const FileSystem& fs_;
     PasswordEntry entry_;
+    bool settingsWritten_ = false;
 
     QGroupBox* Frame1 = nullptr;
     QPushButton* Command14 = nullptr;

@@ -49,6 +49,7 @@ void AddKeypad(QWidget& frame, double left, double top, double perPixel,
 void StyleEntryField(QLineEdit& field, double pointSize, int maxLength) {
     field.setObjectName(QStringLiteral("Text1(0)"));
     field.setToolTip(QStringLiteral("Current Password"));
+    field.setAccessibleName(QStringLiteral("Password"));
     field.setAlignment(Qt::AlignCenter);
     field.setMaxLength(maxLength);
     field.setContextMenuPolicy(Qt::NoContextMenu);
@@ -67,6 +68,7 @@ QPushButton* AddFocusSink(QWidget& window, const char* name, const TwipsRect& pl
     sink->setObjectName(QLatin1String(name));
     sink->setGeometry(ToPixels(place, perPixel));
     sink->setFocusPolicy(Qt::ClickFocus);
+    sink->setAccessibleName(QStringLiteral("No action"));
     return sink;
 }
 

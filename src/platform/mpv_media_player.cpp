@@ -77,6 +77,7 @@ void MpvMediaPlayer::buildControls() {
 
     positionSlider_ = new MiniSlider(MiniSlider::Shape::Bar, this);
     positionSlider_->setObjectName(QStringLiteral("position"));
+    positionSlider_->setAccessibleName(QStringLiteral("Position"));
     positionSlider_->setRange(0, 0);
     positionSlider_->setSingleStep(5000);
     positionSlider_->setPageStep(30000);
@@ -86,6 +87,7 @@ void MpvMediaPlayer::buildControls() {
 
     playPause_ = new PlayPauseButton(this);
     playPause_->setObjectName(QStringLiteral("playPause"));
+    playPause_->setAccessibleName(QStringLiteral("Play or pause"));
     playPause_->setToolTip(tr("Play/Pause"));
     connect(playPause_, &QAbstractButton::clicked, this, &MpvMediaPlayer::togglePause);
 
@@ -94,6 +96,7 @@ void MpvMediaPlayer::buildControls() {
 
     volumeSlider_ = new MiniSlider(MiniSlider::Shape::Wedge, this);
     volumeSlider_->setObjectName(QStringLiteral("volume"));
+    volumeSlider_->setAccessibleName(QStringLiteral("Volume"));
     volumeSlider_->setRange(0, 100);
     volumeSlider_->setSingleStep(5);
     volumeSlider_->setPageStep(20);

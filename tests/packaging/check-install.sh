@@ -25,12 +25,24 @@ fail() {
 }
 
 icon_sizes=(16 22 24 32 48 64 128 256)
+appstream_id=invalid.platterix.platterix
+
+# Tags lintian may report on the package, one entry each as "tag reason it is accepted"; any
+# other error or warning fails the check.
+accepted_lintian_tags=(
+  "initial-upload-closes-no-bugs Platterix is not in the Debian archive, so its first changelog entry has no ITP bug to close"
+)
 # Every file an installation holds, relative to its prefix, sorted; nothing else may be there.
 expected_files() {
   {
     echo bin/platterix
     echo bin/platterix-inspect
     echo share/applications/platterix.desktop
+    echo share/doc/platterix/changelog.Debian.gz
+    echo share/doc/platterix/copyright
+    echo share/man/man1/platterix.1.gz
+    echo share/man/man1/platterix-inspect.1.gz
+    echo "share/metainfo/$appstream_id.metainfo.xml"
     for size in "${icon_sizes[@]}"; do
       echo "share/icons/hicolor/${size}x${size}/apps/platterix.png"
     done
@@ -92,6 +104,25 @@ else
   echo "note: desktop-file-validate (desktop-file-utils) is not installed; the menu entry was checked by its keys only"
 fi
 
+for page in platterix platterix-inspect; do
+  man_page="$prefix/share/man/man1/$page.1.gz"
+  [ -f "$man_page" ] || continue
+  source_text=$(gzip -dc "$man_page")
+  grep -q "^\.TH ${page^^} 1 " <<<"$source_text" || fail "$page.1.gz is no manual page of $page"
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$man_page" 2>&1 >/dev/null) ||
+    fail "man cannot format $page.1.gz"
+  [ -z "$warnings" ] || fail "man warns about $page.1.gz: $warnings"
+done
+
+metainfo="$prefix/share/metainfo/$appstream_id.metainfo.xml"
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the AppStream metainfo"
+else
+  fail "appstreamcli (package appstream) is not installed: scripts/install-deps installs it"
+fi
+grep -qF "<launchable type=\"desktop-id\">platterix.desktop</launchable>" "$metainfo" ||
+  fail "the AppStream metainfo does not launch the menu entry"
+
 # The installed inspector runs on its own and reads a playlist.
 mkdir -p "$work/drive/music"
 printf '#EXTM3U\r\n#EXTINF:61,Installed Song\r\nsong.mp3\r\n' >"$work/drive/music/List.m3u"
@@ -118,7 +149,16 @@ dpkg-deb --info "$deb"
 
 [ "$(dpkg-deb --field "$deb" Package)" = platterix ] || fail "the package is not named platterix"
 [ -n "$(dpkg-deb --field "$deb" Version)" ] || fail "the package has no version"
-[[ "$(dpkg-deb --field "$deb" Maintainer)" == *"Platterix"* ]] || fail "the maintainer line does not name the project"
+# The Maintainer comes from the one cache variable, and signs the changelog's latest entry.
+maintainer=$(sed -n 's/^PLATTERIX_PACKAGE_MAINTAINER:STRING=//p' "$build_dir/CMakeCache.txt")
+[ -n "$maintainer" ] || fail "the build has no PLATTERIX_PACKAGE_MAINTAINER"
+[ "$(dpkg-deb --field "$deb" Maintainer)" = "$maintainer" ] ||
+  fail "the Maintainer field is not PLATTERIX_PACKAGE_MAINTAINER ($maintainer)"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/platterix/changelog.Debian.gz | gzip -dc >"$work/changelog"
+version=$(dpkg-deb --field "$deb" Version)
+[ "$(head -n 1 "$work/changelog")" = "platterix ($version) unstable; urgency=medium" ] ||
+  fail "the changelog's latest entry is not version $version: $(head -n 1 "$work/changelog")"
+grep -qF -- " -- $maintainer  " "$work/changelog" || fail "the changelog is not signed by $maintainer"
 [ -n "$(dpkg-deb --field "$deb" Section)" ] || fail "the package has no section"
 [[ "$(dpkg-deb --field "$deb" Description)" == *jukebox* ]] || fail "the description does not say jukebox"
 
@@ -131,6 +171,8 @@ fi
 for package in "${needed[@]}"; do
   grep -qE "(^|, )${package//+/\\+}( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
+repeated=$(sed 's/, /\n/g' <<<"$depends" | sed 's/ .*//' | LC_ALL=C sort | uniq -d | tr '\n' ' ')
+[ -z "$repeated" ] || fail "Depends names packages more than once ($repeated): $depends"
 
 # Files only (directories start with 'd'), without the leading "./usr/", sorted.
 contents=$(dpkg-deb --contents "$deb")
@@ -145,6 +187,38 @@ for program in platterix platterix-inspect; do
   grep -qE "^-rwxr-xr-x .* \./usr/bin/$program\$" <<<"$contents" ||
     fail "/usr/bin/$program is not an executable of the package"
 done
+
+# Built with Debian's hardening flags: immediate binding and fortified functions.
+dpkg-deb --extract "$deb" "$work/unpacked"
+for program in platterix platterix-inspect; do
+  binary="$work/unpacked/usr/bin/$program"
+  # (Whole outputs in variables: grep -q would end the pipe early under pipefail.)
+  dynamic=$(readelf -d "$binary")
+  segments=$(readelf -lW "$binary")
+  symbols=$(readelf --dyn-syms -W "$binary")
+  grep -qE 'FLAGS.*\bNOW\b|BIND_NOW' <<<"$dynamic" || fail "$program is not linked with -z now"
+  grep -q GNU_RELRO <<<"$segments" || fail "$program has no read-only relocations"
+  grep -qE '__[a-z]+_chk' <<<"$symbols" || fail "$program uses no fortified function"
+done
+
+# lintian: no error or warning but those accepted above (hardening notes count as failures).
+if command -v lintian >/dev/null; then
+  lintian_status=0
+  lintian --tag-display-limit 0 --display-info "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
+  cat "$work/lintian.log"
+  # 1 means tags of error level were found, which the loop below reports; more means lintian failed.
+  [ "$lintian_status" -le 1 ] || fail "lintian did not run (exit status $lintian_status)"
+  while IFS= read -r line; do
+    tag=$(awk '{ print $3 }' <<<"$line")
+    accepted=false
+    for entry in "${accepted_lintian_tags[@]}"; do
+      [ "${entry%% *}" = "$tag" ] && accepted=true
+    done
+    $accepted || fail "lintian: $line"
+  done < <(grep -E '^(E|W): |^I: [^ ]+ hardening-' "$work/lintian.log")
+else
+  fail "lintian is not installed: scripts/install-deps installs it"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2

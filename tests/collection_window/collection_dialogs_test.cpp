@@ -1,0 +1,92 @@
+#include "collection_window/check_list_view.h"
+#include "collection_window/collection_dialogs.h"
+#include "collection_window/player_window.h"
+#include "startup/jukebox_context.h"
+#include "startup/platterix_app.h"
+#include "support/app_under_test.h"
+#include "support/modal.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QListView>
+#include <QtTest>
+
+using namespace platterix;
+using testing::AnswerNextModal;
+
+class CollectionDialogsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { t_.reset(); }
+    void cleanup() { t_.clear(); }
+
+    // The dialogs open where the last Collection went and name the drives by letter.
+    void theDialogsOpenInTheLastFolderWithTheDrivesByLetter() {
+        t_.drives->makeFolder("c:\\lists");
+        t_.drives->makeFolder("d:\\");
+        PlayerWindow& player = t_.start().player();
+
+        QString firstFolder;
+        AnswerNextModal([&](QWidget* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            QVERIFY(files);
+            firstFolder = files->directory().absolutePath();
+            files->selectFile(t_.drives->native("c:\\lists\\mine.ctn"));
+            QMetaObject::invokeMethod(files, "accept");
+        });
+        player.guarda->trigger();
+        QCOMPARE(firstFolder, QDir(t_.drives->native("c:\\")).absolutePath());
+        QVERIFY(t_.drives->exists("c:\\lists\\mine.ctn"));
+
+        QString folder;
+        QList<QUrl> places;
+        QStringList names;
+        AnswerNextModal([&](QWidget* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            QVERIFY(files);
+            folder = files->directory().absolutePath();
+            places = files->sidebarUrls();
+            auto* sidebar = files->findChild<QListView*>("sidebar");
+            QVERIFY(sidebar);
+            for (int row = 0; row < sidebar->model()->rowCount(); ++row) {
+                names << sidebar->model()->index(row, 0).data().toString();
+            }
+            files->reject();
+        });
+        player.abrir->trigger();
+        QCOMPARE(folder, QDir(t_.drives->native("c:\\lists")).absolutePath());
+        QCOMPARE(places, QList<QUrl>({QUrl::fromLocalFile(t_.drives->native("c:\\").chopped(1)),
+                                      QUrl::fromLocalFile(t_.drives->native("d:\\").chopped(1))}));
+        QCOMPARE(names, QStringList({"c: c", "d: d"}));
+
+        // The dialog's own state stays in the program's folder, not in the file every Qt
+        // program shares.
+        const QString config = QFileInfo(t_.drives->configFile()).absolutePath();
+        QVERIFY(QFileInfo::exists(config + "/QtProject.conf"));
+        QVERIFY(!QFileInfo::exists(config + "/../QtProject.conf"));
+    }
+
+    void aFolderThatIsGoneOpensAtDriveC() {
+        t_.drives->makeFolder("c:\\old");
+        PlayerWindow& player = t_.start().player();
+        t_.app->context().config.setValue("collections/folder", "c:\\gone\\");
+        QString folder;
+        AnswerNextModal([&](QWidget* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            QVERIFY(files);
+            folder = files->directory().absolutePath();
+            files->reject();
+        });
+        player.abrir->trigger();
+        QCOMPARE(folder, QDir(t_.drives->native("c:\\")).absolutePath());
+    }
+
+private:
+    testing::AppUnderTest t_;
+};
+
+QTEST_MAIN(CollectionDialogsTest)
+#include "collection_dialogs_test.moc"
