@@ -5,6 +5,7 @@
 #include "collection_dialogs.h"
 #include "drive_list_view.h"
 #include "folder_list_view.h"
+#include "make_playlists_dialog.h"
 #include "help/about_box.h"
 #include "help/help_viewer.h"
 #include "jukebox_screen/jukebox_window.h"
@@ -171,6 +172,8 @@ void PlayerWindow::buildMenus() {
                    &PlayerWindow::abrir_Click);
     guarda = action(col, QStringLiteral("Save &As..."), QKeySequence(QStringLiteral("Ctrl+A")),
                     &PlayerWindow::guarda_Click);
+    makePlaylists = action(col, QStringLiteral("Make &Playlists..."), QKeySequence(),
+                           &PlayerWindow::makePlaylists_Click);
     col->addSeparator();
     sal = action(col, QStringLiteral("E&xit"), QKeySequence(), &PlayerWindow::sal_Click);
 
@@ -366,6 +369,14 @@ void PlayerWindow::guarda_Click() {
     if (path.isEmpty()) return;
     const bool written = WriteCollection(path, context_.settings.savedList, context_.fs);
     ReportCollectionWrite(context_.notices, context_.fs, path, written);
+}
+
+void PlayerWindow::makePlaylists_Click() {
+    const MakePlaylistsOutcome outcome = RunMakePlaylistsCommand(this, context_.fs);
+    if (outcome.made.isEmpty()) return;
+    browser_.Dir1_Change();  // the browsed folder may hold new playlists
+    if (outcome.addToJukebox) browser_.addPlaylists(outcome.made);
+    showBrowser();
 }
 
 void PlayerWindow::sal_Click() {

@@ -55,6 +55,7 @@ public:
     void abrir_Click();
     void guarda_Click();
     void sal_Click();
+    void makePlaylists_Click();  // Make Playlists...
     void juk_Click();
     void pl_Click();
     void pa_Click();
@@ -83,6 +84,7 @@ public:
     QAction* abrir = nullptr;
     QAction* guarda = nullptr;
     QAction* sal = nullptr;
+    QAction* makePlaylists = nullptr;
     QAction* juk = nullptr;
     QAction* pa = nullptr;
     QAction* pl = nullptr;

@@ -4,6 +4,8 @@
 #include "header_test.h"
 #include "platform/file_system.h"
 
+#include <algorithm>
+
 namespace platterix {
 
 PlaylistBrowser::PlaylistBrowser(FileSystem& fs, JukeboxList& jukeboxList)
@@ -82,6 +84,17 @@ void PlaylistBrowser::Command3_Click() {
         if (playlists_.isTicked(i)) jukeboxList_.add(MakeEntry(playlists_.at(i), BrowseFolder));
     }
     for (int i = 0; i < playlists_.count(); ++i) setPlaylistTicked(i, false);
+    setEnabled(BrowserButton::Command5, true);
+    setEnabled(BrowserButton::Command8, true);
+    setEnabled(BrowserButton::Command7, true);
+}
+
+void PlaylistBrowser::addPlaylists(const QStringList& playlistPaths) {
+    if (playlistPaths.isEmpty()) return;
+    for (const QString& path : playlistPaths) {
+        const qsizetype split = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/')) + 1;
+        jukeboxList_.add(MakeEntry(path.mid(split), path.left(split)));
+    }
     setEnabled(BrowserButton::Command5, true);
     setEnabled(BrowserButton::Command8, true);
     setEnabled(BrowserButton::Command7, true);

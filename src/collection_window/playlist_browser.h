@@ -50,6 +50,9 @@ public:
     void Dir1_Change();
     void Drive1_Change();
     void Command3_Click();  // ADD
+    // Adds playlists (drive-form paths) to the jukebox list as ADD adds the ticked ones; with
+    // none, nothing changes.
+    void addPlaylists(const QStringList& playlistPaths);
     void Command4_Click();  // REMOVE
     void Command2_Click() { tickAll(playlists_, true); }
     void Command6_Click() { tickAll(playlists_, false); }

@@ -1,0 +1,245 @@
+#include "playlist_maker.h"
+
+#include "platform/new_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <tuple>
+
+namespace platterix {
+
+namespace {
+
+constexpr int kMaxNameBytes = 200;  // leaves room for " (99).m3u" within any file system's 255
+constexpr int kMaxNameTries = 99;
+const QString kVariousArtists = QStringLiteral("Various Artists");
+
+bool isForbiddenInName(QChar c) {
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    return c.unicode() < 0x20 || c.unicode() == 0x7f || forbidden.contains(c);
+}
+
+bool isEndTrim(QChar c) {
+    return c == u'.' || c.isSpace();
+}
+
+QString trimEnds(QString text) {
+    qsizetype start = 0;
+    while (start < text.size() && isEndTrim(text.at(start))) ++start;
+    qsizetype end = text.size();
+    while (end > start && isEndTrim(text.at(end - 1))) --end;
+    return text.mid(start, end - start);
+}
+
+// Text for a line of the playlist: control characters would end or break the line.
+QString oneLine(QString text) {
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = u' ';
+    }
+    return text;
+}
+
+QString withoutExtension(const QString& fileName) {
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot > 0 ? fileName.left(dot) : fileName;
+}
+
+QString songLineTitle(const AlbumSong& song) {
+    const SongTags& t = song.tags;
+    if (!t.title.isEmpty() && !t.artist.isEmpty()) return t.artist + QStringLiteral(" - ") + t.title;
+    if (!t.title.isEmpty()) return t.title;
+    return withoutExtension(song.fileName);
+}
+
+QString albumArtist(const std::vector<AlbumSong>& songs) {
+    for (const AlbumSong& song : songs) {
+        if (!song.tags.albumArtist.isEmpty()) return song.tags.albumArtist;
+    }
+    QString shared;
+    for (const AlbumSong& song : songs) {
+        if (song.tags.artist.isEmpty()) continue;
+        if (shared.isEmpty()) {
+            shared = song.tags.artist;
+        } else if (shared != song.tags.artist) {
+            return kVariousArtists;
+        }
+    }
+    return shared;
+}
+
+bool canOpen(const QString& nativePath, int& error) {
+    const int fd = ::open(QFile::encodeName(nativePath).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+QString numberedName(const QString& name, int attempt) {
+    const QString base = attempt == 1 ? name : QStringLiteral("%1 (%2)").arg(name).arg(attempt);
+    return base + QStringLiteral(".m3u");
+}
+
+}  // namespace
+
+QString FileNameFromText(const QString& text) {
+    QString name = text;
+    for (QChar& c : name) {
+        if (isForbiddenInName(c)) c = u'_';
+    }
+    name = trimEnds(name);
+    while (QFile::encodeName(name).size() > kMaxNameBytes) {
+        name.chop(1);
+        if (!name.isEmpty() && name.back().isHighSurrogate()) name.chop(1);
+    }
+    return trimEnds(name);
+}
+
+QString AlbumPlaylistName(const std::vector<AlbumSong>& songs, const QString& folderName) {
+    QString album;
+    for (const AlbumSong& song : songs) {
+        if (!song.tags.album.isEmpty()) {
+            album = song.tags.album;
+            break;
+        }
+    }
+    QString name;
+    if (album.isEmpty()) {
+        name = FileNameFromText(folderName);
+    } else {
+        const QString artist = albumArtist(songs);
+        name = FileNameFromText(artist.isEmpty() ? album : artist + QStringLiteral(" - ") + album);
+    }
+    return name.isEmpty() ? QStringLiteral("Playlist") : name;
+}
+
+bool NaturalLess(const QString& a, const QString& b) {
+    qsizetype i = 0;
+    qsizetype j = 0;
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a.at(i)) && isDigit(b.at(j))) {
+            qsizetype ei = i;
+            qsizetype ej = j;
+            while (ei < a.size() && isDigit(a.at(ei))) ++ei;
+            while (ej < b.size() && isDigit(b.at(ej))) ++ej;
+            // Compare by value: without leading zeros, the longer run is larger.
+            qsizetype si = i;
+            qsizetype sj = j;
+            while (si + 1 < ei && a.at(si) == u'0') ++si;
+            while (sj + 1 < ej && b.at(sj) == u'0') ++sj;
+            if (ei - si != ej - sj) return ei - si < ej - sj;
+            const int c = QStringView(a).mid(si, ei - si).compare(QStringView(b).mid(sj, ej - sj));
+            if (c != 0) return c < 0;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const QChar ca = a.at(i).toCaseFolded();
+        const QChar cb = b.at(j).toCaseFolded();
+        if (ca != cb) return ca < cb;
+        ++i;
+        ++j;
+    }
+    if ((a.size() - i) != (b.size() - j)) return (a.size() - i) < (b.size() - j);
+    return a < b;  // equal as people read them: a fixed order all the same
+}
+
+void SortAlbumSongs(std::vector<AlbumSong>& songs) {
+    const auto key = [](const AlbumSong& song) {
+        const int disc = song.tags.disc > 0 ? song.tags.disc : 1;
+        const bool untracked = song.tags.track <= 0;
+        return std::make_tuple(disc, untracked, untracked ? 0 : song.tags.track);
+    };
+    std::stable_sort(songs.begin(), songs.end(), [&](const AlbumSong& a, const AlbumSong& b) {
+        const auto ka = key(a);
+        const auto kb = key(b);
+        if (ka != kb) return ka < kb;
+        return NaturalLess(a.fileName, b.fileName);
+    });
+}
+
+QByteArray AlbumPlaylistText(const std::vector<AlbumSong>& songs) {
+    QString text = QStringLiteral("#EXTM3U\r\n");
+    for (const AlbumSong& song : songs) {
+        text += QStringLiteral("#EXTINF:%1,%2\r\n").arg(song.tags.seconds).arg(oneLine(songLineTitle(song)));
+        text += song.fileName + QStringLiteral("\r\n");
+    }
+    return text.toUtf8();
+}
+
+PlaylistMakerReport MakeAlbumPlaylists(const QString& nativeFolder,
+                                       const PlaylistMakerOptions& options) {
+    PlaylistMakerReport report;
+    const auto tell = [&](int done, int total, const QString& folder) {
+        return !options.progress || options.progress({done, total, folder});
+    };
+    AlbumFolderScan scan =
+        ScanAlbumFolders(nativeFolder, [&](const QString& folder) { return tell(0, 0, folder); });
+    report.skipped = std::move(scan.withPlaylist);
+    report.unreadable = std::move(scan.unreadable);
+    if (scan.cancelled) {
+        report.cancelled = true;
+        return report;
+    }
+
+    const int total = static_cast<int>(scan.albums.size());
+    for (int n = 0; n < total; ++n) {
+        const AlbumFolder& album = scan.albums[static_cast<std::size_t>(n)];
+        if (!tell(n, total, album.folder)) {
+            report.cancelled = true;
+            return report;
+        }
+        std::vector<AlbumSong> songs;
+        for (const QString& name : album.songs) {
+            const QString path = JoinNativePath(album.folder, name);
+            AlbumSong song{name, ReadSongTags(path)};
+            int error = 0;
+            if (!song.tags.readable && !canOpen(path, error)) {
+                report.unreadable.push_back({path, QString::fromLocal8Bit(std::strerror(error))});
+                continue;
+            }
+            songs.push_back(std::move(song));
+        }
+        if (songs.empty()) continue;
+        SortAlbumSongs(songs);
+        const QString name = AlbumPlaylistName(songs, QFileInfo(album.folder).fileName());
+        const QByteArray text = AlbumPlaylistText(songs);
+
+        for (int attempt = 1; attempt <= kMaxNameTries; ++attempt) {
+            const QString path = JoinNativePath(album.folder, numberedName(name, attempt));
+            const QString taken = attempt == 1 ? QString() : numberedName(name, 1);
+            if (options.dryRun) {
+                if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) continue;
+                report.made.push_back({path, static_cast<int>(songs.size()), taken});
+                break;
+            }
+            QString error;
+            const NewFileResult result = WriteNewFile(path, text, &error);
+            if (result == NewFileResult::Exists) {
+                if (attempt == kMaxNameTries) {
+                    report.notWritten.push_back({path, QStringLiteral("every name up to (99) is taken")});
+                }
+                continue;
+            }
+            if (result == NewFileResult::Written) {
+                report.made.push_back({path, static_cast<int>(songs.size()), taken});
+            } else {
+                report.notWritten.push_back({path, error});
+            }
+            break;
+        }
+    }
+    tell(total, total, QString());
+    return report;
+}
+
+}  // namespace platterix

@@ -1,0 +1,123 @@
+#include "support/drive_fixture.h"
+#include "support/song_files.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+namespace platterix {
+namespace {
+
+class MakePlaylistsToolTest : public testing::DriveFixture {
+protected:
+    struct Run {
+        int exitCode = -1;
+        QString out;
+        QString error;
+    };
+
+    Run tool(const QStringList& arguments, const QStringList& prefix = {}) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PLATTERIX_DRIVES", qEnvironmentVariable("PLATTERIX_DRIVES"));
+        process.setProcessEnvironment(env);
+        const QStringList command = prefix + QStringList{PLATTERIX_MAKE_PLAYLISTS_PATH} + arguments;
+        process.start(command.first(), command.mid(1));
+        EXPECT_TRUE(process.waitForFinished(60000));
+        Run run;
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        run.error = QString::fromLocal8Bit(process.readAllStandardError());
+        return run;
+    }
+
+    void song(const QString& drivePath, const testing::SongTagValues& tags) {
+        ASSERT_TRUE(testing::MakeSong(native(drivePath), tags));
+    }
+};
+
+TEST_F(MakePlaylistsToolTest, UsageHelpAndVersion) {
+    const Run help = tool({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith("usage: platterix-make-playlists [--dry-run] FOLDER"));
+    const Run version = tool({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "platterix-make-playlists 1.5\n");
+
+    makeFolder("c:\\music");
+    struct Case {
+        QStringList arguments;
+        QString problem;
+    };
+    const std::vector<Case> cases = {
+        {{}, "no folder given"},
+        {{"--loud", native("c:\\music")}, "unknown option --loud"},
+        {{native("c:\\music"), native("c:\\")}, "one folder at a time"},
+        {{native("c:\\gone")}, native("c:\\gone") + " is no folder"},
+        {{"q:\\music"}, "q:\\music is no folder"},  // no such drive
+    };
+    for (const Case& c : cases) {
+        const Run run = tool(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.problem.toStdString();
+        EXPECT_TRUE(run.error.startsWith("platterix-make-playlists: " + c.problem + "\n"))
+            << run.error.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
+TEST_F(MakePlaylistsToolTest, DryRunThenRealRunOnDriveFormAndNativeFolders) {
+    song("c:\\music\\Ann\\Hits\\1.mp3", {"One", "Ann", "Hits", {}, 1, 0});
+    song("c:\\music\\Ann\\Hits\\2.mp3", {"Two", "Ann", "Hits", {}, 2, 0});
+    song("c:\\music\\Kept\\1.ogg", {"One", "Bo", "Kept", {}, 1, 0});
+    writeFile("c:\\music\\Kept\\list.m3u", "#EXTM3U\r\n1.ogg\r\n");
+    const QString hits = native("c:\\music\\Ann\\Hits");
+
+    const Run dry = tool({"--dry-run", "c:\\MUSIC"});
+    EXPECT_EQ(dry.exitCode, 0) << dry.error.toStdString();
+    EXPECT_EQ(dry.out, "would make: " + hits + "/Ann - Hits.m3u (2 songs)\n"
+                       "skipped: " + native("c:\\music\\Kept") + " (holds the playlist list.m3u)\n"
+                       "1 would make, 1 skipped, 0 unreadable, 0 not written\n");
+    EXPECT_FALSE(exists("c:\\music\\Ann\\Hits\\Ann - Hits.m3u"));
+
+    const Run run = tool({native("c:\\music")});
+    EXPECT_EQ(run.exitCode, 0) << run.error.toStdString();
+    EXPECT_TRUE(run.out.startsWith("made: " + hits + "/Ann - Hits.m3u (2 songs)\n"));
+    EXPECT_TRUE(run.out.endsWith("1 made, 1 skipped, 0 unreadable, 0 not written\n"));
+    EXPECT_TRUE(readFile("c:\\music\\Ann\\Hits\\Ann - Hits.m3u").startsWith("#EXTM3U\r\n#EXTINF:"));
+}
+
+// Permission bits do not stop root: root runs the tool as user 65534 through setpriv.
+TEST_F(MakePlaylistsToolTest, AnUnreadableFolderMakesTheExitStatusOne) {
+    QStringList prefix;
+    if (::geteuid() == 0) {
+        const QString setpriv = QStandardPaths::findExecutable("setpriv");
+        if (setpriv.isEmpty()) GTEST_SKIP() << "running as root, and setpriv is not installed";
+        prefix = {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
+        if (tool({"--version"}, prefix).exitCode != 0) {
+            GTEST_SKIP() << "running as root, and user 65534 cannot run the programs of this "
+                            "build folder";
+        }
+    }
+    song("c:\\music\\Open\\1.mp3", {"One", "Ann", "Open", {}, 1, 0});
+    song("c:\\music\\Closed\\1.mp3", {"One", "Ann", "Closed", {}, 1, 0});
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    for (const QString& folder : {tempPath(), native("c:\\"), native("c:\\music"), native("c:\\music\\Open")}) {
+        QFile::setPermissions(folder, open);
+    }
+    QFile::setPermissions(native("c:\\music\\Closed"), {});
+
+    const Run run = tool({native("c:\\music")}, prefix);
+    QFile::setPermissions(native("c:\\music\\Closed"), open);
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.error.toStdString();
+    EXPECT_TRUE(run.out.contains("made: " + native("c:\\music\\Open") + "/Ann - Open.m3u (1 song)\n"))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("unreadable: " + native("c:\\music\\Closed") + " (Permission denied)\n"))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.endsWith("1 made, 0 skipped, 1 unreadable, 0 not written\n"));
+}
+
+}  // namespace
+}  // namespace platterix
