@@ -176,6 +176,60 @@ QByteArray AlbumPlaylistText(const std::vector<AlbumSong>& songs) {
     return text.toUtf8();
 }
 
+namespace {
+
+// A playlist written but not yet named.
+struct PendingPlaylist {
+    QString folder;
+    QString name;  // without extension or number
+    int attempt = 1;
+    int songs = 0;
+    QByteArray text;
+};
+
+bool nameIsFree(const QString& path) {
+    return !QFileInfo::exists(path) && !QFileInfo(path).isSymLink();
+}
+
+// The first attempt whose name nothing holds yet, or 0 when every one is taken.
+int firstFreeAttempt(const QString& folder, const QString& name) {
+    for (int attempt = 1; attempt <= kMaxNameTries; ++attempt) {
+        if (nameIsFree(JoinNativePath(folder, numberedName(name, attempt)))) return attempt;
+    }
+    return 0;
+}
+
+void noteMade(PlaylistMakerReport& report, const PendingPlaylist& playlist, int attempt) {
+    report.made.push_back({JoinNativePath(playlist.folder, numberedName(playlist.name, attempt)),
+                           playlist.songs, attempt == 1 ? QString() : numberedName(playlist.name, 1)});
+}
+
+// Names the batch's playlists. A name taken since it was chosen moves on to the next number.
+void commitBatch(NewFileBatch& batch, std::vector<PendingPlaylist>& pending, PlaylistMakerReport& report) {
+    const std::vector<NewFileBatch::Outcome> outcomes = batch.commit();
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        const PendingPlaylist& playlist = pending[i];
+        NewFileResult result = outcomes[i].result;
+        QString error = outcomes[i].error;
+        QString path = outcomes[i].path;
+        int attempt = playlist.attempt;
+        while (result == NewFileResult::Exists && attempt < kMaxNameTries) {
+            ++attempt;
+            path = JoinNativePath(playlist.folder, numberedName(playlist.name, attempt));
+            result = WriteNewFile(path, playlist.text, &error);
+        }
+        if (result == NewFileResult::Written) {
+            noteMade(report, playlist, attempt);
+        } else {
+            report.notWritten.push_back(
+                {path, result == NewFileResult::Exists ? QStringLiteral("every name up to (99) is taken") : error});
+        }
+    }
+    pending.clear();
+}
+
+}  // namespace
+
 PlaylistMakerReport MakeAlbumPlaylists(const QString& nativeFolder,
                                        const PlaylistMakerOptions& options) {
     PlaylistMakerReport report;
@@ -191,12 +245,17 @@ PlaylistMakerReport MakeAlbumPlaylists(const QString& nativeFolder,
         return report;
     }
 
+    // Playlists are written in batches with one flush to disk each; a batch is named before
+    // the run reports progress past it, and before a cancel returns.
+    constexpr int kBatch = 64;
+    NewFileBatch batch;
+    std::vector<PendingPlaylist> pending;
     const int total = static_cast<int>(scan.albums.size());
     for (int n = 0; n < total; ++n) {
         const AlbumFolder& album = scan.albums[static_cast<std::size_t>(n)];
         if (!tell(n, total, album.folder)) {
             report.cancelled = true;
-            return report;
+            break;
         }
         std::vector<AlbumSong> songs;
         for (const QString& name : album.songs) {
@@ -211,34 +270,28 @@ PlaylistMakerReport MakeAlbumPlaylists(const QString& nativeFolder,
         }
         if (songs.empty()) continue;
         SortAlbumSongs(songs);
-        const QString name = AlbumPlaylistName(songs, QFileInfo(album.folder).fileName());
-        const QByteArray text = AlbumPlaylistText(songs);
-
-        for (int attempt = 1; attempt <= kMaxNameTries; ++attempt) {
-            const QString path = JoinNativePath(album.folder, numberedName(name, attempt));
-            const QString taken = attempt == 1 ? QString() : numberedName(name, 1);
-            if (options.dryRun) {
-                if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) continue;
-                report.made.push_back({path, static_cast<int>(songs.size()), taken});
-                break;
-            }
-            QString error;
-            const NewFileResult result = WriteNewFile(path, text, &error);
-            if (result == NewFileResult::Exists) {
-                if (attempt == kMaxNameTries) {
-                    report.notWritten.push_back({path, QStringLiteral("every name up to (99) is taken")});
-                }
-                continue;
-            }
-            if (result == NewFileResult::Written) {
-                report.made.push_back({path, static_cast<int>(songs.size()), taken});
-            } else {
-                report.notWritten.push_back({path, error});
-            }
-            break;
+        PendingPlaylist playlist{album.folder, AlbumPlaylistName(songs, QFileInfo(album.folder).fileName()), 1,
+                                 static_cast<int>(songs.size()), AlbumPlaylistText(songs)};
+        playlist.attempt = firstFreeAttempt(playlist.folder, playlist.name);
+        const QString path = JoinNativePath(playlist.folder, numberedName(playlist.name, std::max(1, playlist.attempt)));
+        if (playlist.attempt == 0) {
+            report.notWritten.push_back({path, QStringLiteral("every name up to (99) is taken")});
+            continue;
         }
+        if (options.dryRun) {
+            noteMade(report, playlist, playlist.attempt);
+            continue;
+        }
+        QString error;
+        if (!batch.add(path, playlist.text, &error)) {
+            report.notWritten.push_back({path, error});
+            continue;
+        }
+        pending.push_back(std::move(playlist));
+        if (batch.size() >= kBatch) commitBatch(batch, pending, report);
     }
-    tell(total, total, QString());
+    commitBatch(batch, pending, report);
+    if (!report.cancelled) tell(total, total, QString());
     return report;
 }
 
