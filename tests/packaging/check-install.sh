@@ -37,6 +37,7 @@ expected_files() {
   {
     echo bin/platterix
     echo bin/platterix-inspect
+    echo bin/platterix-make-playlists
     echo share/applications/platterix.desktop
     echo share/doc/platterix/changelog.Debian.gz
     echo share/doc/platterix/copyright
@@ -72,7 +73,7 @@ if [ "$installed" != "$(expected_files)" ]; then
   diff <(expected_files) <(echo "$installed") >&2 || true
 fi
 
-for program in platterix platterix-inspect; do
+for program in platterix platterix-inspect platterix-make-playlists; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not an executable"
 done
 cmp -s "$source_dir/resources/Platterix.HLP" "$prefix/share/platterix/Platterix.HLP" ||
@@ -183,7 +184,7 @@ if [ "$packaged" != "$(expected_files)" ]; then
 fi
 awk '$1 !~ /^d/ && $2 != "root/root" { bad = 1 } END { exit bad }' <<<"$contents" ||
   fail "files of the package are not owned by root"
-for program in platterix platterix-inspect; do
+for program in platterix platterix-inspect platterix-make-playlists; do
   grep -qE "^-rwxr-xr-x .* \./usr/bin/$program\$" <<<"$contents" ||
     fail "/usr/bin/$program is not an executable of the package"
 done
