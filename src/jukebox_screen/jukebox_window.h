@@ -5,7 +5,9 @@
 #include "browse_effects.h"
 #include "kiosk_lock.h"
 #include "layout.h"
+#include "password/guess_delay.h"
 #include "platform/screen_metrics.h"
+#include "platform/window_manager.h"
 #include "play_queue.h"
 #include "playback.h"
 #include "screen_state.h"
@@ -24,6 +26,7 @@ class QScrollBar;
 namespace platterix {
 
 class ClickableLabel;
+class FrontKeeper;
 class CoverElement;
 class FrameElement;
 class HatchPanel;
@@ -145,6 +148,10 @@ public:
     void Label4_MouseUp();
     void Label4_Click();
     const KioskLock& lock() const { return lock_; }
+    // Whether visitors are kept on the screen right now: the lock asked for it.
+    bool locked() const { return lock_.SwitchingBlocked(); }
+    // Whether the Minimize label is at work (its password prompt may be up).
+    bool puttingAway() const { return puttingAway_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -163,15 +170,19 @@ private:
     QTimer& timer(ScreenTimer which);
     void NoteUserActivity();
     void apply(TaskSwitching switching);
+    // Locks when the screen is active and on-screen in the simulator mode, whichever way it
+    // got there.
+    void lockIfActive();
+    void showLockTrouble(bool holds, GrabResult why);
     void showMinimizeLook(bool pressed);
 
     JukeboxContext& context_;
     const Catalogue& catalogue_;
     ClockSeededRandom random_;
     KioskLock lock_;
-    // Brought forward by the proxy: its activation was decided while the screen was away, so
-    // the screen stays unlocked until it has been deactivated and activated again.
-    bool comingForward_ = false;
+    std::unique_ptr<FrontKeeper> keeper_;  // holds the lock's grab and the screen in front
+    GuessDelay guessDelay_;                // wrong passwords in a row, across prompts
+    bool puttingAway_ = false;             // the Minimize label is at work
 
     TwipsRect rect_;
     const DisplayBand* band_ = nullptr;

@@ -33,6 +33,9 @@ public:
     JukeboxWindow& screen();                                 // loads it on first use
     JukeboxWindow* loadedScreen() { return screen_.get(); }  // null until then
     TaskbarProxy& proxy() { return *proxy_; }
+    // Whether the jukebox screen keeps visitors on it right now (the kiosk lock, or its
+    // password prompt).
+    bool screenLocked() const;
 
     // Closing the Player window: the other windows go in their order, then the event loop
     // ends with exit code 0.
