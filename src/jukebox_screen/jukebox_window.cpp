@@ -414,6 +414,7 @@ void JukeboxWindow::comeForward() {
     activateWindow();
     // Back on-screen and active: locked at once, not only at some later activation.
     apply(lock_.onActivation(simulatorMode(), isOnScreen()));
+    context_.windowManager.keepDisplayAwake(true);  // a public screen never blanks
 }
 
 void JukeboxWindow::stopPlayer() {
@@ -618,6 +619,7 @@ void JukeboxWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     apply(lock_.onCloseRequest());  // a closed screen never leaves the machine locked
+    context_.windowManager.keepDisplayAwake(false);
     QWidget::closeEvent(event);
 }
 
@@ -663,6 +665,7 @@ void JukeboxWindow::Label4_Click() {
     }
     // Away, but not stopped: the music plays on and the timers keep running.
     Move(1000000, rect_.top, rect_.width, rect_.height);
+    context_.windowManager.keepDisplayAwake(false);
     if (focusPlayer) focusPlayer();
 }
 

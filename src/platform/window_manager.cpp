@@ -75,4 +75,12 @@ void QtWindowManager::bringBack(QWidget& window) {
     window.activateWindow();
 }
 
+void QtWindowManager::keepDisplayAwake(bool awake) {
+    if (awake) {
+        display_.keepAwake();
+    } else {
+        display_.letSleep();
+    }
+}
+
 }  // namespace platterix

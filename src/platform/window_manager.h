@@ -1,5 +1,7 @@
 #pragma once
 
+#include "display_awake.h"
+
 #include <QPointer>
 
 class QWidget;
@@ -38,6 +40,9 @@ public:
     // Undoes whatever took `window` from the front: restores it from minimised or shaded,
     // brings it to the desktop in view, raises it and gives it the focus.
     virtual void bringBack(QWidget& window) = 0;
+
+    // Keeps the display from blanking (the jukebox screen shows) or lets it blank again.
+    virtual void keepDisplayAwake(bool awake) = 0;
 };
 
 // The real calls, through Qt and, on X11, the X server itself.
@@ -53,9 +58,11 @@ public:
     void allowTaskSwitching() override;
     bool holdsFront(QWidget& window) override;
     void bringBack(QWidget& window) override;
+    void keepDisplayAwake(bool awake) override;
 
 private:
     QPointer<QWindow> grabbing_;
+    DisplayAwake display_;
 };
 
 }  // namespace platterix

@@ -57,10 +57,13 @@ private slots:
         QCOMPARE(screen.twipsRect().left, 1000000.0);
         QVERIFY(!screen.state.ScrollGuardArmed);
         QCOMPARE(t_.windows->calls.count("allow"), 1);
+        QCOMPARE(t_.windows->calls.filter("display").last(), QString("display may sleep"));
         QTRY_COMPARE(QApplication::activeWindow(), &t_.app->player());
 
-        // The task-bar proxy brings it back at the top-left corner, locked at once.
+        // The task-bar proxy brings it back at the top-left corner, locked at once, with the
+        // display kept awake again.
         t_.app->proxy().Form_Activate();
+        QCOMPARE(t_.windows->calls.last(), QString("display awake"));
         QVERIFY(screen.isVisible());
         QCOMPARE(screen.twipsRect().left, 0.0);
         QVERIFY(screen.lock().LockEngaged() && screen.lock().SwitchingBlocked());
@@ -202,7 +205,9 @@ private slots:
         QTimer::singleShot(0, [this] { t_.app->player().sal->trigger(); });
         QCOMPARE(QCoreApplication::exec(), 0);
         balanced();
-        QCOMPARE(t_.windows->calls.last(), QString("allow"));
+        QCOMPARE(t_.windows->calls.filter(QRegularExpression("^(suppress|allow)")).last(),
+                 QString("allow"));
+        QCOMPARE(t_.windows->calls.last(), QString("display may sleep"));
     }
 
 private:

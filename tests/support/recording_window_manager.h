@@ -9,7 +9,8 @@
 namespace platterix::testing {
 
 // Does what the real window manager calls do, and records them in order: "topmost <title>",
-// "suppress <title>", "allow" and "bring back <title>". Where the real platform offers no
+// "suppress <title>", "allow", "bring back <title>", "display awake" and
+// "display may sleep". Where the real platform offers no
 // grab (offscreen), the grab is taken to hold as on X11, unless `grabs` says otherwise.
 class RecordingWindowManager : public QtWindowManager {
 public:
@@ -29,6 +30,10 @@ public:
     void bringBack(QWidget& window) override {
         calls.append(QStringLiteral("bring back ") + window.windowTitle());
         QtWindowManager::bringBack(window);
+    }
+    void keepDisplayAwake(bool awake) override {
+        calls.append(awake ? QStringLiteral("display awake") : QStringLiteral("display may sleep"));
+        QtWindowManager::keepDisplayAwake(awake);
     }
     QStringList calls;
     GrabResult grabs = GrabResult::Held;
