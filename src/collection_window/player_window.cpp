@@ -465,7 +465,13 @@ void PlayerWindow::changeEvent(QEvent* event) {
 }
 
 void PlayerWindow::closeEvent(QCloseEvent* event) {
-    event->accept();  // the close is never refused
+    // Behind a locked jukebox screen, a close request from outside (the window manager,
+    // another program) must not end the jukebox under the visitors' hands.
+    if (event->spontaneous() && app_.screenLocked()) {
+        event->ignore();
+        return;
+    }
+    event->accept();  // otherwise the close is never refused
     app_.unloadAll();
 }
 

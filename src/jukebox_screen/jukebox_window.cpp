@@ -6,6 +6,7 @@
 #include "platform/artwork.h"
 #include "platform/colour_value.h"
 #include "platform/mini_player_layout.h"
+#include "platform/front_keeper.h"
 #include "platform/mpv_media_player.h"
 #include "platform/physical_size.h"
 #include "platform/plain_text.h"
@@ -23,6 +24,7 @@
 #include <QTouchEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <cmath>
@@ -129,6 +131,8 @@ JukeboxWindow::JukeboxWindow(JukeboxContext& context, QWidget* parent)
             longPress_.start(int(wait));  // early after all
         }
     });
+    keeper_ = std::make_unique<FrontKeeper>(*this, context.windowManager);
+    keeper_->onGrabChanged = [this](bool holds, GrabResult why) { showLockTrouble(holds, why); };
     Form_Load();
 }
 
@@ -339,6 +343,8 @@ void JukeboxWindow::Move(double left, double top, double width, double height) {
     } else {
         applyPlace();
     }
+    // A mode switch lays the screen out again: an active screen locks (or lets go) at once.
+    lockIfActive();
 }
 
 void JukeboxWindow::Form_Resize() {
@@ -456,13 +462,12 @@ void JukeboxWindow::applyPlace() {
 }
 
 void JukeboxWindow::comeForward() {
-    // The focus comes first, while the screen is still away, so this activation never locks;
-    // the lock engages at the next one.
-    apply(lock_.onActivation(simulatorMode(), isOnScreen()));
-    comingForward_ = true;
     Form_Resize();
     context_.windowManager.makeTopmost(*this);
     activateWindow();
+    // Back on-screen and active: locked at once, not only at some later activation.
+    apply(lock_.onActivation(simulatorMode(), isOnScreen()));
+    context_.windowManager.keepDisplayAwake(true);  // a public screen never blanks
 }
 
 void JukeboxWindow::stopPlayer() {
@@ -640,10 +645,10 @@ bool JukeboxWindow::eventFilter(QObject* watched, QEvent* event) {
 void JukeboxWindow::apply(TaskSwitching switching) {
     switch (switching) {
         case TaskSwitching::Suppress:
-            context_.windowManager.suppressTaskSwitching(*this);
+            keeper_->hold();
             break;
         case TaskSwitching::Allow:
-            context_.windowManager.allowTaskSwitching();
+            keeper_->release();
             break;
         case TaskSwitching::Unchanged:
             break;
@@ -659,14 +664,13 @@ bool JukeboxWindow::event(QEvent* event) {
             if (handleTouch(static_cast<QTouchEvent*>(event))) return true;
             break;
         case QEvent::WindowActivate:
-            // The proxy decided this activation while the screen was still away; a hidden or
-            // closed screen is never locked.
-            if (!comingForward_ && isVisible()) {
+            // A hidden or closed screen is never locked, nor one being put away (the prompt
+            // closing gives the focus back to it just before it goes).
+            if (isVisible() && !puttingAway_) {
                 apply(lock_.onActivation(simulatorMode(), isOnScreen()));
             }
             break;
         case QEvent::WindowDeactivate:
-            comingForward_ = false;
             apply(lock_.onDeactivation());
             break;
         default:
@@ -675,8 +679,38 @@ bool JukeboxWindow::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+void JukeboxWindow::lockIfActive() {
+    if (isVisible() && isActiveWindow() && !puttingAway_) {
+        apply(lock_.onActivation(simulatorMode(), isOnScreen()));
+    }
+}
+
+void JukeboxWindow::showLockTrouble(bool holds, GrabResult why) {
+    if (holds) {
+        context_.notices.clear(NoticeTopic::KioskLock,
+                               QStringLiteral("Kiosk lock: the jukebox screen holds again."));
+        return;
+    }
+    context_.notices.raise(
+        NoticeTopic::KioskLock,
+        why == GrabResult::Unsupported
+            ? QStringLiteral("Kiosk lock not held: this desktop is not an X11 session, so "
+                             "visitors can leave the jukebox screen. Log in to an X11 session "
+                             "such as \"Platterix Kiosk\".")
+            : QStringLiteral("Kiosk lock not held: another program holds the keyboard or the "
+                             "pointer, so visitors can leave the jukebox screen. Retrying."));
+}
+
 void JukeboxWindow::closeEvent(QCloseEvent* event) {
+    // A close request from outside (the window manager, another program) does not take a
+    // locked screen away: only the Minimize label does.
+    if (event->spontaneous() && locked()) {
+        event->ignore();
+        keeper_->check();
+        return;
+    }
     apply(lock_.onCloseRequest());  // a closed screen never leaves the machine locked
+    context_.windowManager.keepDisplayAwake(false);
     QWidget::closeEvent(event);
 }
 
@@ -703,21 +737,26 @@ void JukeboxWindow::Label4_MouseUp() {
 }
 
 void JukeboxWindow::Label4_Click() {
+    const QScopedValueRollback<bool> away(puttingAway_, true);
     apply(lock_.onMinimizeClick());
     state.ScrollGuardArmed = false;
     const SettingsState& settings = context_.settings;
     const MinimizeOutcome outcome =
         DecideMinimize(settings.passwordEnabled, simulatorMode(), [this, &settings] {
-            PasswordPrompt pedida(settings.storedPassword, context_.windowManager, this);
+            PasswordPrompt pedida(settings.storedPassword, context_.windowManager, this,
+                                  &guessDelay_);
             pedida.exec();
             return pedida.PromptResult();
         });
     if (outcome == MinimizeOutcome::Stay) {
-        activateWindow();  // its next activation locks it again
+        // Locked again at once, without waiting for the window system's activation.
+        activateWindow();
+        apply(lock_.onActivation(simulatorMode(), isOnScreen()));
         return;
     }
     // Away, but not stopped: the music plays on and the timers keep running.
     Move(1000000, rect_.top, rect_.width, rect_.height);
+    context_.windowManager.keepDisplayAwake(false);
     if (focusPlayer) focusPlayer();
 }
 

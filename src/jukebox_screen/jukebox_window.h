@@ -6,7 +6,9 @@
 #include "cover_cache.h"
 #include "kiosk_lock.h"
 #include "layout.h"
+#include "password/guess_delay.h"
 #include "platform/screen_metrics.h"
+#include "platform/window_manager.h"
 #include "play_queue.h"
 #include "playback.h"
 #include "screen_state.h"
@@ -28,6 +30,7 @@ class QTouchEvent;
 namespace platterix {
 
 class ClickableLabel;
+class FrontKeeper;
 class CoverElement;
 class FrameElement;
 class HatchPanel;
@@ -157,6 +160,10 @@ public:
     void Label4_MouseUp();
     void Label4_Click();
     const KioskLock& lock() const { return lock_; }
+    // Whether visitors are kept on the screen right now: the lock asked for it.
+    bool locked() const { return lock_.SwitchingBlocked(); }
+    // Whether the Minimize label is at work (its password prompt may be up).
+    bool puttingAway() const { return puttingAway_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -177,6 +184,10 @@ private:
     QTimer& timer(ScreenTimer which);
     void NoteUserActivity();
     void apply(TaskSwitching switching);
+    // Locks when the screen is active and on-screen in the simulator mode, whichever way it
+    // got there.
+    void lockIfActive();
+    void showLockTrouble(bool holds, GrabResult why);
     void showMinimizeLook(bool pressed);
 
     // Touch on the album wall: a tap clicks an Album, a long press right-clicks it, a sideways
@@ -191,9 +202,9 @@ private:
     const Catalogue& catalogue_;
     ClockSeededRandom random_;
     KioskLock lock_;
-    // Brought forward by the proxy: its activation was decided while the screen was away, so
-    // the screen stays unlocked until it has been deactivated and activated again.
-    bool comingForward_ = false;
+    std::unique_ptr<FrontKeeper> keeper_;  // holds the lock's grab and the screen in front
+    GuessDelay guessDelay_;                // wrong passwords in a row, across prompts
+    bool puttingAway_ = false;             // the Minimize label is at work
 
     TwipsRect rect_;
     const DisplayBand* band_ = nullptr;

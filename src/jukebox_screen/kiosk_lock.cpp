@@ -39,9 +39,6 @@ bool Otherwise(const State&, const Facts&) {
 bool Engaged(const State& s, const Facts&) {
     return s.LockEngaged;
 }
-bool EngagedAndHeld(const State& s, const Facts&) {
-    return s.LockEngaged && s.LockHeld;
-}
 bool Blocked(const State& s, const Facts&) {
     return s.SwitchingBlocked;
 }
@@ -59,7 +56,8 @@ constexpr Row kStateTable[] = {
     // leave the system locked behind an unlocked screen.
     {Activation,    Blocked,              False,      False,           Keep,     Allow},
     {Activation,    Otherwise,            False,      Keep,            Keep,     Unchanged},
-    {Deactivation,  EngagedAndHeld,       Keep,       False,           Keep,     Allow},
+    // A deactivation releases nothing: a locked screen is left only through its Minimize
+    // label, and the window takes the front back from whatever took it.
     {MinimizeClick, Engaged,              Keep,       False,           False,    Allow},
     // The screen may outlive its closing (a hidden window), so its state says what is true:
     // nothing is suppressed any more.

@@ -10,18 +10,19 @@ namespace platterix {
 // the jukebox screen's behalf (the screen holds the suppression).
 enum class TaskSwitching { Unchanged, Suppress, Allow };
 
-// The jukebox screen's kiosk lock: in the simulator mode the screen suppresses task
-// switching while it is active and on-screen, so that visitors cannot leave it; its Minimize
-// label lets go. The window passes its events in and carries out what each returns.
+// The jukebox screen's kiosk lock: in the simulator mode the screen locks as soon as it is
+// active and on-screen, however it got there, so that visitors cannot leave it; only its
+// Minimize label lets go. The window passes its events in and carries out what each returns.
 //
-// `Allow` is returned only while the lock holds a suppression, and every way of leaving the
-// screen (deactivation, Minimize, closing) lets go of it, so the calls always pair up.
+// `Allow` is returned only while the lock holds a suppression, and every way of putting the
+// screen away (Minimize, closing) lets go of it, so the calls always pair up.
 class KioskLock {
 public:
     // Form_Activate. Locks in the simulator mode when the screen is on-screen (left edge
     // below 10 twips); any other activation leaves the screen unlocked.
     TaskSwitching onActivation(bool simulatorMode, bool onScreen);
-    // Form_Deactivate: task switching works again until the next activation.
+    // Form_Deactivate: changes nothing. A locked screen stays locked (the window takes the
+    // front back); an unlocked one has nothing to let go of.
     TaskSwitching onDeactivation();
     // The first step of the Minimize click: the lock is released before anything is asked.
     TaskSwitching onMinimizeClick();

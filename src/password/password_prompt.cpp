@@ -3,15 +3,18 @@
 #include "password/prompt_verdict.h"
 #include "password/stored_password.h"
 #include "password_window_parts.h"
+#include "platform/front_keeper.h"
 #include "platform/screen_metrics.h"
 #include "platform/window_manager.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHideEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace platterix {
 
@@ -41,14 +44,28 @@ QString& LastVerdict() {
 }  // namespace
 
 PasswordPrompt::PasswordPrompt(const QString& storedPassword, WindowManager& windowManager,
-                               QWidget* parent)
-    : QDialog(parent), storedPassword_(storedPassword), windowManager_(windowManager) {
+                               QWidget* parent, GuessDelay* guessDelay)
+    : QDialog(parent),
+      storedPassword_(storedPassword),
+      windowManager_(windowManager),
+      guessDelay_(guessDelay ? *guessDelay : ownDelay_),
+      keeper_(std::make_unique<FrontKeeper>(*this, windowManager)) {
     buildWindow();
+    connect(&check_, &QFutureWatcher<bool>::finished, this, [this] {
+        checking_ = false;
+        if (!up_) return;  // closed some other way meanwhile
+        settle(check_.result());
+        QDialog::done(verdict_ == kVerdictRight ? QDialog::Accepted : QDialog::Rejected);
+    });
+    waitTicker_.setInterval(1000);
+    connect(&waitTicker_, &QTimer::timeout, this, &PasswordPrompt::showWait);
 }
 
 PasswordPrompt::~PasswordPrompt() {
-    // Destroyed while still up (its parent went first): the same way out as any other.
+    // Destroyed while still up (its parent went first): the same way out as any other. A
+    // check still running ends on its own; its result is not waited for.
     Form_QueryUnload();
+    keeper_.reset();
 }
 
 QString PasswordPrompt::LastPromptResult() {
@@ -115,9 +132,32 @@ void PasswordPrompt::showEvent(QShowEvent* event) {
         up_ = true;
         Text1->clear();
         CentreOnScreen(*this);
-        Text1->setFocus();
+        showWait();
+        // Taken as soon as the X server shows the prompt, and again once it is active.
+        keeper_->hold();
     }
     QDialog::showEvent(event);
+}
+
+bool PasswordPrompt::takesEntry() const {
+    return guessDelay_.remaining().count() == 0;
+}
+
+QString PasswordPrompt::waitText() const {
+    return takesEntry() ? QString()
+                        : QStringLiteral("Try again in %1 s").arg(guessDelay_.remainingSeconds());
+}
+
+// While a wait lasts the frame says how long, and neither the keypad, the entry field nor OK
+// take anything.
+void PasswordPrompt::showWait() {
+    const bool open = takesEntry() && !checking_;
+    Frame1->setTitle(waitText());
+    Frame1->setEnabled(open);
+    Command3->setEnabled(open);
+    if (!takesEntry() && !waitTicker_.isActive()) waitTicker_.start();
+    if (takesEntry()) waitTicker_.stop();
+    if (open && up_ && !Text1->hasFocus()) Text1->setFocus();
 }
 
 bool PasswordPrompt::event(QEvent* event) {
@@ -127,8 +167,7 @@ bool PasswordPrompt::event(QEvent* event) {
 
 void PasswordPrompt::Form_Activate() {
     if (!up_) return;
-    windowManager_.suppressTaskSwitching(*this);
-    suppressing_ = true;
+    keeper_->hold();
 }
 
 void PasswordPrompt::Keypad_Click(QChar digit) {
@@ -137,10 +176,27 @@ void PasswordPrompt::Keypad_Click(QChar digit) {
     Command4->setFocus();
 }
 
-// Every way out yields the verdict, whichever button or key it came by.
+// Every way out yields the verdict, whichever button or key it came by. The digest is
+// checked off the user-interface thread; the prompt closes once it is known.
 void PasswordPrompt::done(int /*result*/) {
-    Form_QueryUnload();
-    QDialog::done(verdict_ == kVerdictRight ? QDialog::Accepted : QDialog::Rejected);
+    if (checking_) return;  // the check under way closes the prompt
+    if (!up_ || !takesEntry()) {
+        // Not shown, or closed while it takes no entry: nothing was tried.
+        Form_QueryUnload();
+        QDialog::done(verdict_ == kVerdictRight ? QDialog::Accepted : QDialog::Rejected);
+        return;
+    }
+    startCheck();
+}
+
+void PasswordPrompt::startCheck() {
+    checking_ = true;
+    showWait();
+    // Copies: the thread never touches the prompt, which may be gone when it ends.
+    check_.setFuture(QtConcurrent::run(
+        [entry = Text1->text(), stored = storedPassword_] {
+            return stored_password::Matches(entry, stored);
+        }));
 }
 
 void PasswordPrompt::hideEvent(QHideEvent* event) {
@@ -149,18 +205,25 @@ void PasswordPrompt::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
 }
 
+// The ways out that cannot wait for a check (hidden by the caller, destroyed) check here.
 void PasswordPrompt::Form_QueryUnload() {
     if (!up_) return;
+    settle(takesEntry() && stored_password::Matches(Text1->text(), storedPassword_));
+}
+
+void PasswordPrompt::settle(bool matches) {
     up_ = false;
-    // No attempt counter: every closing yields a fresh verdict.
-    verdict_ = stored_password::Matches(Text1->text(), storedPassword_) ? QString(kVerdictRight)
-                                                                        : QString(kVerdictWrong);
+    verdict_ = matches ? QString(kVerdictRight) : QString(kVerdictWrong);
     LastVerdict() = verdict_;
-    Text1->clear();
-    if (suppressing_) {
-        suppressing_ = false;
-        windowManager_.allowTaskSwitching();
+    // An empty entry guesses nothing: closing the prompt untouched costs no wait.
+    if (matches) {
+        guessDelay_.rightPassword();
+    } else if (!Text1->text().isEmpty()) {
+        guessDelay_.wrongPassword();
     }
+    Text1->clear();
+    waitTicker_.stop();
+    keeper_->release();
 }
 
 }  // namespace platterix

@@ -51,6 +51,10 @@ JukeboxWindow& PlatterixApp::screen() {
     return *screen_;
 }
 
+bool PlatterixApp::screenLocked() const {
+    return screen_ && (screen_->locked() || screen_->puttingAway());
+}
+
 void PlatterixApp::splashTimerStep() {
     context_.markers.SplashClosed = QStringLiteral("no");
     JukeboxWindow& jukebox = screen();

@@ -33,6 +33,9 @@ public:
     JukeboxWindow& screen();                                 // loads it on first use
     JukeboxWindow* loadedScreen() { return screen_.get(); }  // null until then
     TaskbarProxy& proxy() { return *proxy_; }
+    // Whether the jukebox screen keeps visitors on it right now (the kiosk lock, or its
+    // password prompt).
+    bool screenLocked() const;
 
     // Another start of the program asked for this jukebox: the jukebox screen comes to the
     // front when it is shown, else the Player window (restored if minimised).

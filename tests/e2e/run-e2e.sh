@@ -39,28 +39,8 @@ shot() {
   shot_count=$((shot_count + 1))
   import -window root "$out/$(printf '%02d' $shot_count)-$(echo "$step_name" | tr ' ' '-').png"
 }
-# wait_until SECONDS COMMAND...: retries until the command succeeds.
-wait_until() {
-  local limit=$1
-  shift
-  local end=$((SECONDS + limit))
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -lt $end ] || return 1
-    sleep 0.2
-  done
-}
-# A window's client area on the screen: "X Y WIDTH HEIGHT" (xdotool's own geometry is off by
-# the title bar under a reparenting window manager).
-client_area() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-    /^  Width/ {w=$NF} /^  Height/ {h=$NF} END {print x, y, w, h}'
-}
-click() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.15
-  xdotool click 1
-  sleep 0.3
-}
+# shellcheck source=../support/x11_session.sh
+source "$(dirname "$(realpath "$0")")/../support/x11_session.sh"
 
 # --- The operator's files: a music folder with three kinds of playlists, covers for some,
 # --- and real short songs made now.
@@ -96,18 +76,7 @@ run_at() {
   local w=${size%x*} h=${size#*x}
 
   step "start the display"
-  # Xvfb picks a free display itself and tells its number.
-  exec {display_fd}<> <(:)
-  Xvfb -displayfd "$display_fd" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
-  pids+=($!)
-  local number=""
-  read -r -t 10 -u "$display_fd" number || fail "Xvfb did not start"
-  exec {display_fd}<&-
-  export DISPLAY=":$number"
-  wait_until 10 xdpyinfo || fail "Xvfb did not answer"
-  openbox >/dev/null 2>&1 &
-  pids+=($!)
-  sleep 1
+  start_display "$size"
 
   step "splash"
   PLATTERIX_DRIVES="c=$work/c" PLATTERIX_AUDIO=null "$program" >"$out/program.log" 2>&1 &

@@ -101,21 +101,26 @@ TEST(KioskLock, EveryRowOfTheStateTable) {
          {false, false, false},
          TaskSwitching::Unchanged},
         {"other activation keeps LockHeld",
-         {ActivateOnScreen, Deactivate},
+         {ActivateOnScreen, Close},
          ActivateMiniPlayer,
          {false, false, true},
          TaskSwitching::Unchanged},
+        {"other activation after a deactivation still lets go",
+         {ActivateOnScreen, Deactivate},
+         ActivateMiniPlayer,
+         {false, false, true},
+         TaskSwitching::Allow},
         {"other activation while still suppressed lets go",
          {ActivateOnScreen},
          ActivateMiniPlayer,
          {false, false, true},
          TaskSwitching::Allow},
-        // Deactivation when engaged and held: allowed, the next activation decides again.
-        {"deactivation releases",
+        // Deactivation never releases: the locked screen stays locked.
+        {"deactivation keeps the lock",
          {ActivateOnScreen},
          Deactivate,
-         {true, false, true},
-         TaskSwitching::Allow},
+         {true, true, true},
+         TaskSwitching::Unchanged},
         {"deactivation after Minimize",
          {ActivateOnScreen, Minimize},
          Deactivate,
@@ -136,7 +141,7 @@ TEST(KioskLock, EveryRowOfTheStateTable) {
          {ActivateOnScreen, Deactivate},
          Minimize,
          {true, false, false},
-         TaskSwitching::Unchanged},
+         TaskSwitching::Allow},
         {"Minimize unlocked",
          {ActivateOffScreen},
          Minimize,
@@ -152,6 +157,11 @@ TEST(KioskLock, EveryRowOfTheStateTable) {
          {ActivateOnScreen, Deactivate},
          Close,
          {true, false, true},
+         TaskSwitching::Allow},
+        {"close after Minimize",
+         {ActivateOnScreen, Minimize},
+         Close,
+         {true, false, false},
          TaskSwitching::Unchanged},
         {"close unlocked", {}, Close, {false, false, false}, TaskSwitching::Unchanged},
     };
@@ -175,11 +185,9 @@ TEST(KioskLock, TypicalCourseInTheSimulatorMode) {
         {ActivateOnScreen, TaskSwitching::Suppress},    // a wrong password: locked again
         {Minimize, TaskSwitching::Allow},               //
         {Deactivate, TaskSwitching::Unchanged},         // right password: hidden
-        {ActivateOffScreen, TaskSwitching::Unchanged},  // the proxy brings it back
-        {Deactivate, TaskSwitching::Unchanged},         // back on-screen, still unlocked
-        {ActivateOnScreen, TaskSwitching::Suppress},    // the next activation locks
-        {Deactivate, TaskSwitching::Allow},             // another window takes the focus
-        {ActivateOnScreen, TaskSwitching::Suppress},
+        {ActivateOnScreen, TaskSwitching::Suppress},    // back through the proxy: locked at once
+        {Deactivate, TaskSwitching::Unchanged},         // another window takes the focus
+        {ActivateOnScreen, TaskSwitching::Suppress},    // taken back, still locked
         {Close, TaskSwitching::Allow},
     };
     KioskLock lock;
@@ -226,16 +234,18 @@ TEST(KioskLock, TheMiniPlayerModeNeverLocks) {
                      });
 }
 
-TEST(KioskLock, ActivationWhileHiddenDoesNotLock) {
+TEST(KioskLock, ActivationWhileHiddenDoesNotLockButBackOnScreenItDoes) {
     KioskLock lock;
     EXPECT_EQ(lock.onActivation(true, false), TaskSwitching::Unchanged);
     EXPECT_FALSE(lock.LockEngaged());
-    // Back on-screen the screen stays unlocked (Minimize asks nothing of the system) until
-    // it is deactivated and activated again.
     EXPECT_EQ(lock.onMinimizeClick(), TaskSwitching::Unchanged);
-    EXPECT_EQ(lock.onDeactivation(), TaskSwitching::Unchanged);
+    // The first activation on-screen locks: no deactivation is needed in between.
     EXPECT_EQ(lock.onActivation(true, true), TaskSwitching::Suppress);
     EXPECT_TRUE(lock.LockEngaged());
+    // Once locked, only the Minimize label (or closing) lets go.
+    EXPECT_EQ(lock.onDeactivation(), TaskSwitching::Unchanged);
+    EXPECT_TRUE(lock.SwitchingBlocked());
+    EXPECT_EQ(lock.onMinimizeClick(), TaskSwitching::Allow);
 }
 
 TEST(KioskLock, SuppressAndAllowAlwaysPairUp) {
@@ -243,6 +253,7 @@ TEST(KioskLock, SuppressAndAllowAlwaysPairUp) {
     ForEverySequence(all, 6, [](const std::vector<Step>& sequence) {
         KioskLock lock;
         bool suppressed = false;  // the system, as the window manager would leave it
+        bool wasSuppressed = false;
         for (Step step : sequence) {
             switch (Apply(lock, step)) {
                 case TaskSwitching::Suppress:
@@ -256,10 +267,10 @@ TEST(KioskLock, SuppressAndAllowAlwaysPairUp) {
                     break;
             }
             ASSERT_EQ(suppressed, lock.SwitchingBlocked()) << Trace(sequence);
-            // Only a locking activation leaves the system suppressed.
-            if (step != Step::ActivateOnScreen) {
-                ASSERT_FALSE(suppressed) << Trace(sequence);
-            }
+            // A deactivation never lets go, and a locking activation always holds.
+            if (step == Step::Deactivate) ASSERT_EQ(suppressed, wasSuppressed) << Trace(sequence);
+            if (step == Step::ActivateOnScreen) ASSERT_TRUE(suppressed) << Trace(sequence);
+            wasSuppressed = suppressed;
         }
     });
 }

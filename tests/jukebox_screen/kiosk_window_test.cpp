@@ -8,6 +8,9 @@
 #include "support/modal.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QCloseEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QPushButton>
 #include <QtTest>
 
@@ -44,7 +47,7 @@ private slots:
 
     void minimizeWithoutAPasswordHidesAtOnce() {
         JukeboxWindow& screen = locked("", /*enabled=*/false);
-        QCOMPARE(t_.windows->calls.count("suppress 800x600"), 1);
+        QVERIFY(t_.windows->calls.contains("suppress 800x600"));
         bool asked = false;
         answerPrompt("", false, &asked);
         QTest::mouseClick(screen.Label4, Qt::LeftButton);
@@ -54,14 +57,99 @@ private slots:
         QCOMPARE(screen.twipsRect().left, 1000000.0);
         QVERIFY(!screen.state.ScrollGuardArmed);
         QCOMPARE(t_.windows->calls.count("allow"), 1);
+        QCOMPARE(t_.windows->calls.filter("display").last(), QString("display may sleep"));
         QTRY_COMPARE(QApplication::activeWindow(), &t_.app->player());
 
-        // The task-bar proxy brings it back at the top-left corner, not locked until the next
-        // activation.
+        // The task-bar proxy brings it back at the top-left corner, locked at once, with the
+        // display kept awake again.
         t_.app->proxy().Form_Activate();
+        QCOMPARE(t_.windows->calls.last(), QString("display awake"));
         QVERIFY(screen.isVisible());
         QCOMPARE(screen.twipsRect().left, 0.0);
-        QVERIFY(!screen.lock().LockEngaged());
+        QVERIFY(screen.lock().LockEngaged() && screen.lock().SwitchingBlocked());
+    }
+
+    void lockedAtOnceWhicheverWayItComesForward() {
+        prepare(stored_password::Make("1"));
+        PlatterixApp& app = t_.start();
+        QTest::mouseClick(app.player().Command5, Qt::LeftButton);  // RELOAD
+        JukeboxWindow& screen = app.screen();
+        QVERIFY(screen.locked());  // no deactivation and activation needed
+        QCOMPARE(t_.windows->calls.count("suppress 800x600"), 1);
+
+        answerPrompt("1", false);
+        QTest::mouseClick(screen.Label4, Qt::LeftButton);
+        QVERIFY(!screen.isVisible());
+        QVERIFY(!screen.locked());
+        app.proxy().Form_Activate();  // the task-bar window
+        QVERIFY(screen.locked());
+
+        // A mode switch lays the active screen out again and decides afresh.
+        QTRY_COMPARE(QApplication::activeWindow(), &screen);
+        app.player().pl->trigger();
+        QVERIFY(!screen.locked());
+        app.player().juk->trigger();
+        QVERIFY(screen.locked());
+        balancedAfterExit();
+    }
+
+    void aWrongPasswordLocksAgainAtOnce() {
+        JukeboxWindow& screen = locked(stored_password::Make("2468"));
+        answerPrompt("1357", false);
+        QTest::mouseClick(screen.Label4, Qt::LeftButton);
+        QVERIFY(screen.isVisible());
+        QVERIFY(screen.locked());
+        QCOMPARE(t_.windows->calls.filter(QRegularExpression("^(suppress|allow)")).last(),
+                 QString("suppress 800x600"));
+    }
+
+    void theLockedScreenTakesTheFrontBack() {
+        JukeboxWindow& screen = locked(stored_password::Make("1"));
+        QTRY_COMPARE(QApplication::activeWindow(), &screen);
+        const struct {
+            const char* what;
+            std::function<void()> attempt;
+        } attempts[] = {
+            {"another window activated", [this] { t_.app->player().activateWindow(); }},
+            {"minimised", [&screen] { screen.showMinimized(); }},
+            {"closed by the window manager", [&screen] { closeFromOutside(screen); }},
+            {"the Player window closed by the window manager",
+             [this] { closeFromOutside(t_.app->player()); }},
+        };
+        for (const auto& [what, attempt] : attempts) {
+            qInfo("attempt: %s", what);
+            t_.windows->calls.clear();
+            attempt();
+            QTRY_VERIFY(screen.isVisible() && !screen.isMinimized());
+            QTRY_VERIFY2(QApplication::activeWindow() == &screen,
+                         qPrintable(t_.windows->calls.join(", ")));
+            QVERIFY(screen.locked());
+            QVERIFY(t_.app->player().isVisible());
+        }
+    }
+
+    void aGrabThatCannotBeHadIsToldAndRetried() {
+        t_.windows->grabs = GrabResult::Refused;
+        JukeboxWindow& screen = locked(stored_password::Make("1"));
+        OperatorNotices& notices = t_.app->context().notices;
+        QVERIFY(!notices.isRaised(NoticeTopic::KioskLock));  // not at once: it may yet hold
+        QTRY_VERIFY_WITH_TIMEOUT(notices.isRaised(NoticeTopic::KioskLock), 5000);
+        QVERIFY(notices.text(NoticeTopic::KioskLock).contains("another program"));
+        const qsizetype tries = t_.windows->calls.count("suppress 800x600");
+        QVERIFY(tries > 1);
+        t_.windows->grabs = GrabResult::Held;
+        QTRY_VERIFY_WITH_TIMEOUT(!notices.isRaised(NoticeTopic::KioskLock), 5000);
+        QVERIFY(screen.locked());
+    }
+
+    void noGrabAtAllIsToldAtOnceAndClearedWhenPutAway() {
+        t_.windows->grabs = GrabResult::Unsupported;
+        JukeboxWindow& screen = locked("", /*enabled=*/false);
+        OperatorNotices& notices = t_.app->context().notices;
+        QVERIFY(notices.text(NoticeTopic::KioskLock).contains("X11"));
+        QTest::mouseClick(screen.Label4, Qt::LeftButton);
+        QVERIFY(!screen.isVisible());
+        QVERIFY(!notices.isRaised(NoticeTopic::KioskLock));
     }
 
     void aWrongPasswordKeepsTheScreenAndTheRightOnePutsItAway() {
@@ -72,7 +160,6 @@ private slots:
         QVERIFY(asked);
         QVERIFY(screen.isVisible());
         QCOMPARE(screen.twipsRect().left, 0.0);
-        activate(screen);  // locked again at its next activation
         QVERIFY(screen.lock().LockEngaged() && screen.lock().SwitchingBlocked());
 
         answerPrompt("2468", true);  // the close box with the right entry
@@ -118,22 +205,36 @@ private slots:
         QTimer::singleShot(0, [this] { t_.app->player().sal->trigger(); });
         QCOMPARE(QCoreApplication::exec(), 0);
         balanced();
-        QCOMPARE(t_.windows->calls.last(), QString("allow"));
+        QCOMPARE(t_.windows->calls.filter(QRegularExpression("^(suppress|allow)")).last(),
+                 QString("allow"));
+        QCOMPARE(t_.windows->calls.last(), QString("display may sleep"));
     }
 
 private:
-    // A reloaded screen, activated as the operator would find it: locked in the simulator mode.
-    JukeboxWindow& locked(const QString& storedPassword, bool enabled = true) {
+    // The settings and a playlist for a jukebox with one album.
+    void prepare(const QString& storedPassword, bool enabled = true) {
         QByteArray ini = t_.drives->readFile("c:\\Platterix.ini");
         ini += "[Songs]\r\r\n" + MakeEntry("a.m3u", "c:\\m\\").toUtf8() + "\r\r\n";
         if (enabled) ini += "[Password]\r\n" + storedPassword.toUtf8() + "\r\nOn\r\n";
         t_.drives->writeFile("c:\\m\\a.m3u", "#EXTM3U\r\n#EXTINF:1,A - B\r\nb.mp3\r\n");
         t_.drives->writeFile("c:\\Platterix.ini", ini);
+    }
+
+    // A reloaded screen, activated as the operator would find it: locked in the simulator mode.
+    JukeboxWindow& locked(const QString& storedPassword, bool enabled = true) {
+        prepare(storedPassword, enabled);
         PlatterixApp& app = t_.start();
         QTest::mouseClick(app.player().Command5, Qt::LeftButton);
         JukeboxWindow& screen = app.screen();
         activate(screen);
         return screen;
+    }
+
+    // A close request as the window system delivers it (a window manager's, for example).
+    static void closeFromOutside(QWidget& window) {
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        qApp->notify(&window, &close);  // sendEvent would take the mark away
     }
 
     // The screen loses the focus and gets it back.
@@ -142,6 +243,12 @@ private:
         QCoreApplication::sendEvent(&screen, &away);
         QEvent back(QEvent::WindowActivate);
         QCoreApplication::sendEvent(&screen, &back);
+    }
+
+    void balancedAfterExit() {
+        QTimer::singleShot(0, [this] { t_.app->player().sal->trigger(); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        balanced();
     }
 
     void balanced() {

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QtTest>
 
+#include <chrono>
 #include <functional>
 
 namespace platterix {
@@ -39,6 +40,9 @@ private slots:
     void everyWayOutAllowsTaskSwitchingAgain_data();
     void everyWayOutAllowsTaskSwitchingAgain();
     void aSecondPromptStartsEmpty();
+    void theCheckLeavesThePromptResponsive();
+    void wrongPasswordsInARowMakeTheNextPromptWait();
+    void aMinimisedPromptComesBackAtOnce();
 
 private:
     // Shows `prompt` with exec(), as the jukebox screen does, and runs `inside` once it is up
@@ -89,6 +93,8 @@ int PasswordPromptTest::run(PasswordPrompt& prompt,
             }
             inside(prompt);
             if (guard && guard->isVisible()) guard->close();
+            // The verdict is known once the digest check is done: only then is it gone.
+            if (guard) QTRY_VERIFY(!guard->isVisible());
         },
         &answered);
     const int result = prompt.exec();
@@ -215,7 +221,7 @@ void PasswordPromptTest::theEmptyPasswordTakesOnlyTheEmptyEntry() {
     const int result = run(dialog, [&](PasswordPrompt& prompt) {
         pressKeys(prompt, keys);
         QTest::mouseClick(button(prompt, "Command3"), Qt::LeftButton);
-        QVERIFY(!prompt.isVisible());
+        QTRY_VERIFY(!prompt.isVisible());
     });
     QCOMPARE(dialog.PromptResult(), verdict);
     QCOMPARE(result, verdict == "acierto" ? QDialog::Accepted : QDialog::Rejected);
@@ -266,7 +272,7 @@ void PasswordPromptTest::keyboardTypingCounts() {
                  QString(std::min<qsizetype>(typed.size() + keys.size(), 10), u'*'));
         // Enter confirms, as OK does.
         QTest::keyClick(entryField(prompt), Qt::Key_Return);
-        QVERIFY(!prompt.isVisible());
+        QTRY_VERIFY(!prompt.isVisible());
     });
     QCOMPARE(dialog.PromptResult(), verdict);
 }
@@ -289,7 +295,7 @@ void PasswordPromptTest::theCloseBoxGivesTheVerdict() {
     const int result = run(dialog, [&](PasswordPrompt& prompt) {
         pressKeys(prompt, keys);
         prompt.close();
-        QVERIFY(!prompt.isVisible());
+        QTRY_VERIFY(!prompt.isVisible());
     });
     QCOMPARE(dialog.PromptResult(), verdict);
     QCOMPARE(PasswordPrompt::LastPromptResult(), verdict);
@@ -311,7 +317,7 @@ void PasswordPromptTest::okGivesTheVerdict() {
     const int result = prompt(storedDigits_, [&](PasswordPrompt& dialog) {
         pressKeys(dialog, keys);
         QTest::mouseClick(button(dialog, "Command3"), Qt::LeftButton);
-        QVERIFY(!dialog.isVisible());
+        QTRY_VERIFY(!dialog.isVisible());
     });
     QCOMPARE(PasswordPrompt::LastPromptResult(), verdict);
     QCOMPARE(result, verdict == "acierto" ? QDialog::Accepted : QDialog::Rejected);
@@ -349,7 +355,7 @@ void PasswordPromptTest::everyWayOutAllowsTaskSwitchingAgain() {
             parent = nullptr;
             return;
         }
-        QVERIFY(!prompt.isVisible());
+        QTRY_VERIFY(!prompt.isVisible());
     });
     QCOMPARE(PasswordPrompt::LastPromptResult(), "fallo");
     verifyTaskSwitchingAllowedAgain();
@@ -372,6 +378,84 @@ void PasswordPromptTest::aSecondPromptStartsEmpty() {
         });
         QCOMPARE(dialog.PromptResult(), "acierto");
     }
+}
+
+void PasswordPromptTest::theCheckLeavesThePromptResponsive() {
+    PasswordPrompt dialog(storedDigits_, windows_);
+    int ticksWhileChecking = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&] {
+        if (dialog.checking()) ++ticksWhileChecking;
+    });
+    ticker.start(1);
+    run(dialog, [&](PasswordPrompt& prompt) {
+        pressKeys(prompt, "1234567890");
+        QTest::mouseClick(button(prompt, "Command3"), Qt::LeftButton);
+        // The digest is being made elsewhere: the prompt is still up, takes nothing more,
+        // and the event loop keeps going.
+        QVERIFY(prompt.checking());
+        QVERIFY(prompt.isVisible());
+        QVERIFY(!button(prompt, "Command3")->isEnabled());
+        QTRY_VERIFY(!prompt.isVisible());
+    });
+    QCOMPARE(dialog.PromptResult(), "acierto");
+    QVERIFY2(ticksWhileChecking > 0, "no timer ticked during the check");
+}
+
+void PasswordPromptTest::wrongPasswordsInARowMakeTheNextPromptWait() {
+    std::chrono::steady_clock::time_point now{std::chrono::hours(10)};
+    GuessDelay delay([&now] { return now; });
+    const auto attempt = [&](const QString& keys, const QString& expectedTitle) {
+        PasswordPrompt dialog(storedDigits_, windows_, nullptr, &delay);
+        run(dialog, [&](PasswordPrompt& prompt) {
+            auto* frame = prompt.findChild<QGroupBox*>("Frame1");
+            QCOMPARE(frame->title(), expectedTitle);
+            if (!expectedTitle.isEmpty()) {
+                // Nothing is taken while the wait lasts, neither keys nor typing.
+                QVERIFY(!frame->isEnabled());
+                QVERIFY(!button(prompt, "Command3")->isEnabled());
+                QTest::keyClicks(entryField(prompt), keys);
+                QCOMPARE(entryField(prompt)->text(), "");
+                return;  // closed by the close box
+            }
+            pressKeys(prompt, keys);
+            QTest::mouseClick(button(prompt, "Command3"), Qt::LeftButton);
+        });
+        return dialog.PromptResult();
+    };
+    for (int i = 0; i < 3; ++i) QCOMPARE(attempt("999", ""), "fallo");
+    QCOMPARE(delay.wrongInARow(), 3);
+    // The right password is not taken during the wait; closing then tries nothing.
+    QCOMPARE(attempt("1234567890", "Try again in 30 s"), "fallo");
+    QCOMPARE(delay.wrongInARow(), 3);
+    now += std::chrono::seconds(31);
+    QCOMPARE(attempt("111", ""), "fallo");  // the fourth: 60 s now
+    QCOMPARE(attempt("1234567890", "Try again in 60 s"), "fallo");
+
+    // A wait that ends while the prompt is up opens it again.
+    PasswordPrompt dialog(storedDigits_, windows_, nullptr, &delay);
+    run(dialog, [&](PasswordPrompt& prompt) {
+        auto* frame = prompt.findChild<QGroupBox*>("Frame1");
+        QVERIFY(!frame->isEnabled());
+        now += std::chrono::seconds(60);
+        QTRY_VERIFY(frame->isEnabled());
+        QCOMPARE(frame->title(), "");
+        pressKeys(prompt, "1234567890");
+        QTest::mouseClick(button(prompt, "Command3"), Qt::LeftButton);
+        QTRY_VERIFY(!prompt.isVisible());
+    });
+    QCOMPARE(dialog.PromptResult(), "acierto");
+    QCOMPARE(delay.wrongInARow(), 0);
+}
+
+void PasswordPromptTest::aMinimisedPromptComesBackAtOnce() {
+    PasswordPrompt dialog("", windows_);
+    run(dialog, [&](PasswordPrompt& prompt) {
+        prompt.showMinimized();
+        QTRY_VERIFY(windows_.calls.contains("bring back Password"));
+        QTRY_VERIFY(!prompt.isMinimized());
+        QVERIFY(prompt.isVisible());
+    });
 }
 
 }  // namespace platterix

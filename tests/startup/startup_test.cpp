@@ -112,7 +112,9 @@ private slots:
         QVERIFY(screen.isVisible());
         QCOMPARE(screen.twipsRect().left, 0.0);
         QCOMPARE(screen.geometry(), QRect(0, 0, 800, 600));
-        QCOMPARE(t_.windows->calls, QStringList({"topmost 800x600"}));
+        // In the simulator mode it is locked as soon as it is back, and the display kept awake.
+        QCOMPARE(t_.windows->calls,
+                 QStringList({"topmost 800x600", "suppress 800x600", "display awake"}));
 
         // The user's click on the task-bar button restores the minimised proxy window.
         screen.hide();

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "window_manager.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+class QWidget;
+
+namespace platterix {
+
+// Keeps a locked window in front while it holds: the window holds the keyboard and pointer
+// grab, and whatever takes it from the front (minimise, shade, another desktop, an unmap,
+// another window taking the focus) is undone at once: restored, raised, focused and grabbed
+// again. A grab that cannot be had is retried until it holds.
+class FrontKeeper : public QObject {
+    Q_OBJECT
+public:
+    // How often a holding keeper looks whether the window is still in front.
+    static constexpr int kWatchMs = 250;
+    // How long a refused grab may last before it counts as failing (a window just shown is
+    // refused until the X server shows it), and how often a failing grab is tried again.
+    static constexpr int kGraceMs = 1500;
+    static constexpr int kRetryMs = 3000;
+
+    FrontKeeper(QWidget& window, WindowManager& manager);
+    ~FrontKeeper() override;
+
+    // Takes the grab and starts keeping the window in front; holding again looks at once
+    // whether it still is.
+    void hold();
+    // Lets the grab go and stops watching; harmless when not holding.
+    void release();
+    bool holding() const { return holding_; }
+    // The last grab attempt's outcome.
+    GrabResult grab() const { return grab_; }
+
+    // Told when the grab starts failing (refused past the grace time, or not possible at all)
+    // and when it holds again or is no longer needed (released): `holds` true.
+    std::function<void(bool holds, GrabResult why)> onGrabChanged;
+
+    // One look: brings the window back when it is away and grabs again when needed.
+    void check();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void takeGrab();
+    void report(bool holds);
+
+    QWidget& window_;
+    WindowManager& manager_;
+    QTimer watch_;
+    bool holding_ = false;
+    GrabResult grab_ = GrabResult::Refused;
+    QElapsedTimer refusedFor_;
+    bool failing_ = false;  // told as failing
+    bool checkQueued_ = false;
+};
+
+}  // namespace platterix

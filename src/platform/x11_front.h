@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <optional>
+
+namespace platterix::x11 {
+
+// What the X server and the window manager say about a top-level window of the program.
+struct FrontFacts {
+    bool viewable = false;          // mapped, and so are its ancestors
+    bool shadedOrHidden = false;    // _NET_WM_STATE_SHADED or _HIDDEN (minimised)
+    bool onCurrentDesktop = false;  // on the desktop in view, or on all of them
+    bool focused = false;           // holds the X input focus
+    bool onTop = false;             // last in the window manager's stacking order
+};
+
+inline bool InFront(const FrontFacts& facts) {
+    return facts.viewable && !facts.shadedOrHidden && facts.onCurrentDesktop && facts.focused &&
+           facts.onTop;
+}
+
+// The facts about window `id`; nothing when the program does not run on an X server.
+std::optional<FrontFacts> Facts(quintptr id);
+
+// Asks the window manager, as a pager would, to unshade and restore window `id`, to bring it
+// to the desktop in view, to raise it and to give it the focus. Does nothing off X11.
+void RequestFront(quintptr id);
+
+}  // namespace platterix::x11

@@ -1,0 +1,51 @@
+# Helpers for tests that drive the real program on a real X server (Xvfb with openbox) through
+# xdotool. Sourced by the end-to-end and the escape tests; they set `pids` (an array of
+# processes to end) and `fail` (reports a failure and exits) themselves.
+
+# wait_until SECONDS COMMAND...: retries until the command succeeds.
+wait_until() {
+  local limit=$1
+  shift
+  local end=$((SECONDS + limit))
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.2
+  done
+}
+
+# A window's client area on the screen: "X Y WIDTH HEIGHT" (xdotool's own geometry is off by
+# the title bar under a reparenting window manager).
+client_area() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /^  Width/ {w=$NF} /^  Height/ {h=$NF} END {print x, y, w, h}'
+}
+
+click() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.15
+  xdotool click 1
+  sleep 0.3
+}
+
+# start_display WIDTHxHEIGHT [OPENBOX_CONFIG]: a fresh X server on a free display, with openbox
+# managing it; exports DISPLAY.
+start_display() {
+  # Xvfb picks a free display itself and tells its number.
+  exec {display_fd}<> <(:)
+  Xvfb -displayfd "$display_fd" -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
+  pids+=($!)
+  local number=""
+  read -r -t 10 -u "$display_fd" number || fail "Xvfb did not start"
+  exec {display_fd}<&-
+  export DISPLAY=":$number"
+  wait_until 10 xdpyinfo || fail "Xvfb did not answer"
+  if [ -n "${2:-}" ]; then
+    openbox --config-file "$2" >/dev/null 2>&1 &
+  else
+    openbox >/dev/null 2>&1 &
+  fi
+  pids+=($!)
+  wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    fail "openbox did not start"
+  sleep 0.5
+}
