@@ -40,7 +40,7 @@ install(FILES "${packaging_build}/${PLATTERIX_APPSTREAM_ID}.metainfo.xml"
 # no time stamp, so the same sources give the same bytes).
 find_program(PLATTERIX_GZIP gzip REQUIRED)
 set(packaging_compressed)
-foreach(page platterix.1 platterix-inspect.1)
+foreach(page platterix.1 platterix-inspect.1 platterix-make-playlists.1)
   configure_file("${packaging_source}/man/${page}.in" "${packaging_build}/${page}" @ONLY)
   list(APPEND packaging_compressed "${packaging_build}/${page}")
 endforeach()
@@ -55,6 +55,7 @@ foreach(file IN LISTS packaging_compressed)
 endforeach()
 add_custom_target(platterix_packaging_files ALL DEPENDS ${packaging_gz})
 install(FILES "${packaging_build}/platterix.1.gz" "${packaging_build}/platterix-inspect.1.gz"
+  "${packaging_build}/platterix-make-playlists.1.gz"
   DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 install(FILES "${packaging_build}/changelog.Debian.gz" "${packaging_source}/copyright"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/platterix")

@@ -27,10 +27,11 @@ fail() {
 icon_sizes=(16 22 24 32 48 64 128 256)
 appstream_id=invalid.platterix.platterix
 
-# Tags lintian may report on the package, one entry each as "tag reason it is accepted"; any
-# other error or warning fails the check.
+# Tags lintian may report on the package, one entry each as "tag reason it is accepted" or, for
+# one file only, "tag:path reason"; any other error or warning fails the check.
 accepted_lintian_tags=(
   "initial-upload-closes-no-bugs Platterix is not in the Debian archive, so its first changelog entry has no ITP bug to close"
+  "hardening-no-fortify-functions:usr/bin/platterix-make-playlists built with _FORTIFY_SOURCE=2 like the others, but none of its calls has a size the compiler knows, so no call is turned into a checked one"
 )
 # Every file an installation holds, relative to its prefix, sorted; nothing else may be there.
 expected_files() {
@@ -43,6 +44,7 @@ expected_files() {
     echo share/doc/platterix/copyright
     echo share/man/man1/platterix.1.gz
     echo share/man/man1/platterix-inspect.1.gz
+    echo share/man/man1/platterix-make-playlists.1.gz
     echo "share/metainfo/$appstream_id.metainfo.xml"
     for size in "${icon_sizes[@]}"; do
       echo "share/icons/hicolor/${size}x${size}/apps/platterix.png"
@@ -105,7 +107,7 @@ else
   echo "note: desktop-file-validate (desktop-file-utils) is not installed; the menu entry was checked by its keys only"
 fi
 
-for page in platterix platterix-inspect; do
+for page in platterix platterix-inspect platterix-make-playlists; do
   man_page="$prefix/share/man/man1/$page.1.gz"
   [ -f "$man_page" ] || continue
   source_text=$(gzip -dc "$man_page")
@@ -191,7 +193,7 @@ done
 
 # Built with Debian's hardening flags: immediate binding and fortified functions.
 dpkg-deb --extract "$deb" "$work/unpacked"
-for program in platterix platterix-inspect; do
+for program in platterix platterix-inspect platterix-make-playlists; do
   binary="$work/unpacked/usr/bin/$program"
   # (Whole outputs in variables: grep -q would end the pipe early under pipefail.)
   dynamic=$(readelf -d "$binary")
@@ -211,9 +213,11 @@ if command -v lintian >/dev/null; then
   [ "$lintian_status" -le 1 ] || fail "lintian did not run (exit status $lintian_status)"
   while IFS= read -r line; do
     tag=$(awk '{ print $3 }' <<<"$line")
+    where=$(grep -o '\[[^]]*\]' <<<"$line" | head -n 1 | tr -d '[]')
     accepted=false
     for entry in "${accepted_lintian_tags[@]}"; do
-      [ "${entry%% *}" = "$tag" ] && accepted=true
+      key=${entry%% *}
+      if [ "$key" = "$tag" ] || [ "$key" = "$tag:$where" ]; then accepted=true; fi
     done
     $accepted || fail "lintian: $line"
   done < <(grep -E '^(E|W): |^I: [^ ]+ hardening-' "$work/lintian.log")

@@ -45,7 +45,8 @@ start_display() {
     openbox >/dev/null 2>&1 &
   fi
   pids+=($!)
-  wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+  # A loaded machine can take a while to start the window manager.
+  wait_until 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
     fail "openbox did not start"
   sleep 0.5
 }
