@@ -268,8 +268,12 @@ TEST(KioskLock, SuppressAndAllowAlwaysPairUp) {
             }
             ASSERT_EQ(suppressed, lock.SwitchingBlocked()) << Trace(sequence);
             // A deactivation never lets go, and a locking activation always holds.
-            if (step == Step::Deactivate) ASSERT_EQ(suppressed, wasSuppressed) << Trace(sequence);
-            if (step == Step::ActivateOnScreen) ASSERT_TRUE(suppressed) << Trace(sequence);
+            if (step == Step::Deactivate) {
+                ASSERT_EQ(suppressed, wasSuppressed) << Trace(sequence);
+            }
+            if (step == Step::ActivateOnScreen) {
+                ASSERT_TRUE(suppressed) << Trace(sequence);
+            }
             wasSuppressed = suppressed;
         }
     });
