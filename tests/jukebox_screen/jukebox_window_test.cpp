@@ -274,7 +274,8 @@ private slots:
         screen.state.ScreenReady = QStringLiteral("4");
         screen.comeForward();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        QPointingDevice* finger = QTest::createTouchDevice();
+        // One device for the whole run: Qt keeps devices registered until the end.
+        static QPointingDevice* const finger = QTest::createTouchDevice();
         const auto centreOf = [&](QWidget* w) { return w->mapTo(&screen, w->rect().center()); };
         // Each touch has a number of its own, as touch screens give them.
 
