@@ -1,3 +1,4 @@
+#include "support/idle_cpu_limit.h"
 #include "catalogue/jukebox_list.h"
 #include "collection_window/player_window.h"
 #include "jukebox_screen/elements.h"
@@ -28,13 +29,6 @@
 using namespace platterix;
 
 namespace {
-
-// At most 1 % of a core while nothing can play; AddressSanitizer's checks cost a few times more.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kIdleCpuLimit = 0.03;
-#else
-constexpr double kIdleCpuLimit = 0.01;
-#endif
 
 
 // CPU time of this process, all threads (libmpv's too), in seconds.
@@ -112,7 +106,7 @@ private slots:
         const double downShare = cpuShareOver(10000);
         qInfo("CPU of the whole program while the output is down: %.2f %% over 10 s, %d tries",
               downShare * 100, player->outputState().failedTries());
-        QVERIFY2(downShare < kIdleCpuLimit, qPrintable(QString::number(downShare * 100) + " %"));
+        QVERIFY2(downShare < platterix::testing::kIdleCpuLimit, qPrintable(QString::number(downShare * 100) + " %"));
         // Kept, not skipped, and tried again every few seconds, not song after song.
         QCOMPARE(screen_->state.QueueLast, 2);
         for (int i = 0; i < 3; ++i) QCOMPARE(screen_->queue.QueuePaths[i], chosen[i]);

@@ -1,3 +1,4 @@
+#include "support/idle_cpu_limit.h"
 #include "platform/drive_map.h"
 #include "platform/file_system.h"
 #include "platform/mini_player_controls.h"
@@ -26,13 +27,6 @@
 
 namespace platterix {
 namespace {
-
-// At most 1 % of a core while nothing can play; AddressSanitizer's checks cost a few times more.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kIdleCpuLimit = 0.03;
-#else
-constexpr double kIdleCpuLimit = 0.01;
-#endif
 
 
 constexpr int kWaitMs = 20000;  // an upper bound for a slow machine, not a speed goal
@@ -210,7 +204,7 @@ private slots:
         const double share = (seconds(after) - seconds(before)) / (clock.elapsed() / 1000.0);
         qInfo("Player waiting for its output: %.3f %% CPU over 10 s, %d failed tries",
               share * 100, player.outputState().failedTries());
-        QVERIFY2(share < kIdleCpuLimit, qPrintable(QString::number(share * 100) + " %"));
+        QVERIFY2(share < platterix::testing::kIdleCpuLimit, qPrintable(QString::number(share * 100) + " %"));
         const int tries = player.outputState().failedTries() - triesBefore;
         QVERIFY2(tries >= 1 && tries <= 3, qPrintable(QString::number(tries)));
         QCOMPARE(lost.count(), 1);
