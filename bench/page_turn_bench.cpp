@@ -1,12 +1,16 @@
-// Times page turns of the jukebox screen whose covers are 3000 x 3000 JPEG files of about
-// 1.5 MB, against decoding the same nine files at full size, on the offscreen platform:
+// Times page turns of the jukebox screen whose covers are 3000 x 3000 JPEG pictures of about
+// 1.5 MB, against decoding the same nine pictures at full size, on the offscreen platform,
+// once with the pictures as files beside the playlists and once embedded in the Albums' songs
+// (the second of two songs of each Album carries it, so both are looked into):
 //  - a turn to a neighbouring page, whose pictures were decoded ahead while the page before
 //    was shown (goal: at most 1/10 of the full decode and under 16 ms);
 //  - a jump with the thumb to a far page, with nothing decoded ahead (goal: at most 1/5).
-// Each turn includes filling the nine slots and painting the whole screen.
+// Each turn includes filling the nine slots (finding the pictures too) and painting the whole
+// screen.
 //
 //   page_turn_bench [--runs N] [--screen WxH]
 
+#include "catalogue/embedded_picture.h"
 #include "catalogue/jukebox_list.h"
 #include "catalogue/playlist_loader.h"
 #include "jukebox_screen/elements.h"
@@ -17,10 +21,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -28,6 +34,10 @@
 #include <cmath>
 #include <cstdio>
 #include <vector>
+
+#include <taglib/attachedpictureframe.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
 
 namespace {
 
@@ -65,6 +75,97 @@ void reportRatio(const char* what, const std::vector<double>& values, double goa
                 *std::max_element(values.begin(), values.end()), goal);
 }
 
+// Puts a JPEG picture into an MP3 song's tags as its front cover.
+void embedPicture(const QString& song, const QByteArray& jpeg) {
+    TagLib::MPEG::File file(QFile::encodeName(song).constData());
+    auto* frame = new TagLib::ID3v2::AttachedPictureFrame;
+    frame->setMimeType("image/jpeg");
+    frame->setType(TagLib::ID3v2::AttachedPictureFrame::FrontCover);
+    frame->setPicture(TagLib::ByteVector(jpeg.constData(), static_cast<unsigned>(jpeg.size())));
+    file.ID3v2Tag(true)->addFrame(frame);
+    if (!file.save()) qFatal("cannot tag %s", qPrintable(song));
+}
+
+// One way of keeping the covers: the jukebox list of its Albums and, by Album number - 1,
+// where each picture is read from for the full-size decode.
+struct CoverKeeping {
+    const char* name;
+    platterix::JukeboxList list;
+    std::vector<QString> holders;
+    bool embedded = false;
+};
+
+QImage decodeWhole(const CoverKeeping& keeping, int album) {
+    const QString& holder = keeping.holders[std::size_t(album)];
+    if (!keeping.embedded) return QImage(holder);
+    return QImage::fromData(platterix::ReadEmbeddedPicture(holder));
+}
+
+void measure(const CoverKeeping& keeping, int pages, int runs, const QSize& size) {
+    platterix::QtWindowManager windows;
+    platterix::JukeboxContext context(windows);
+    platterix::LoadCatalogue(keeping.list, context.catalogue, context.fs);
+    platterix::JukeboxWindow window(context);
+    window.state.ScreenReady = QStringLiteral("4");
+    window.Form_Resize();
+    window.show();
+    QCoreApplication::processEvents();
+
+    QElapsedTimer clock;
+    const auto turnTo = [&](int page) {
+        clock.start();
+        window.pages().FillAlbumPage(page);
+        window.repaint();
+        const double ms = clock.nsecsElapsed() / 1e6;
+        for (int slot = 0; slot < 9; ++slot) {
+            if (!window.coverHasPicture(slot) || window.Label6[slot]->isVisible())
+                qFatal("page %d slot %d shows no cover of its own", page, slot);
+        }
+        return ms;
+    };
+    const auto waitForAhead = [&] {
+        window.songCovers().waitForFindingAhead();
+        window.coverCache().waitForDecodingAhead();
+    };
+    const auto forget = [&] {
+        window.coverCache().clear();
+        window.songCovers().clear();
+    };
+
+    std::vector<double> full, neighbour, far, neighbourRatio, farRatio;
+    for (int r = 0; r < runs; ++r) {
+        // Start on page 1 with nothing decoded ahead, as after a reload, and jump to the last.
+        forget();
+        window.pages().FillAlbumPage(1);
+        waitForAhead();
+        forget();
+        const double jump = turnTo(pages);
+        waitForAhead();  // the page before it, looked up and decoded ahead
+        const double turn = turnTo(pages - 1);
+
+        clock.start();
+        for (int album = 9 * (pages - 2); album < 9 * (pages - 1); ++album) {
+            if (decodeWhole(keeping, album).isNull())
+                qFatal("cannot decode %s", qPrintable(keeping.holders[std::size_t(album)]));
+        }
+        const double whole = clock.nsecsElapsed() / 1e6;
+        full.push_back(whole);
+        neighbour.push_back(turn);
+        far.push_back(jump);
+        neighbourRatio.push_back(turn / whole);
+        farRatio.push_back(jump / whole);
+    }
+    std::printf("\n%s: screen %dx%d, %d runs\n", keeping.name, size.width(), size.height(), runs);
+    std::printf("cover cache: %d pictures, %.1f MB\n", window.coverCache().count(),
+                window.coverCache().bytes() / 1e6);
+    report("full-size decode of the nine pictures:", full);
+    report("turn to a neighbouring page (decoded ahead):", neighbour);
+    report("jump to a far page (nothing ahead):", far);
+    reportRatio("neighbour turn / full decode:", neighbourRatio, 0.10);
+    reportRatio("far jump / full decode:", farRatio, 0.20);
+    std::printf("neighbour turn under 16 ms: %s\n", median(neighbour) < 16 ? "yes" : "no");
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -94,7 +195,8 @@ int main(int argc, char* argv[]) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(temp.path()));
     QApplication app(argc, argv);
 
-    // Nine different covers; five pages of Albums use them in turn, each through its own file.
+    // Nine different covers; five pages of Albums use them in turn, each through its own file
+    // or its own song.
     constexpr int kPages = 5;
     std::vector<QString> covers;
     qint64 bytes = 0;
@@ -104,8 +206,12 @@ int main(int argc, char* argv[]) {
         bytes += QFileInfo(cover).size();
         covers.push_back(cover);
     }
-    platterix::JukeboxList list;
-    QStringList pictures;  // by Album number - 1
+    const QString tone = temp.path() + "/tone.mp3";
+    if (QProcess::execute("sox", {"-n", "-r", "22050", "-c", "1", tone, "synth", "1", "sine", "440"}) != 0)
+        qFatal("sox failed");
+
+    CoverKeeping files{"covers as picture files beside the playlists", {}, {}, false};
+    CoverKeeping songs{"covers embedded in the songs", {}, {}, true};
     for (int album = 0; album < 9 * kPages; ++album) {
         const QString name = QString("album%1").arg(album, 2, 10, QChar('0'));
         QFile playlist(temp.path() + "/" + name + ".m3u");
@@ -113,65 +219,25 @@ int main(int argc, char* argv[]) {
         playlist.write("#EXTM3U\r\n#EXTINF:1,Band - Song\r\nsong.mp3\r\n");
         const QString picture = temp.path() + "/" + name + ".jpg";
         QFile::copy(covers[std::size_t(album % 9)], picture);
-        pictures.append(picture);
-        list.add(platterix::MakeEntry(name + ".m3u", "c:\\"));
+        files.holders.push_back(picture);
+        files.list.add(platterix::MakeEntry(name + ".m3u", "c:\\"));
+
+        // An Album folder: the first song without a picture, the second with one.
+        const QString folder = temp.path() + "/songs/" + name;
+        QDir().mkpath(folder);
+        QFile::copy(tone, folder + "/1.mp3");
+        QFile::copy(tone, folder + "/2.mp3");
+        QFile cover(covers[std::size_t(album % 9)]);
+        cover.open(QIODevice::ReadOnly);
+        embedPicture(folder + "/2.mp3", cover.readAll());
+        QFile list(folder + "/" + name + ".m3u");
+        list.open(QIODevice::WriteOnly);
+        list.write("#EXTM3U\r\n#EXTINF:1,Band - One\r\n1.mp3\r\n#EXTINF:1,Band - Two\r\n2.mp3\r\n");
+        songs.holders.push_back(folder + "/2.mp3");
+        songs.list.add(platterix::MakeEntry(name + ".m3u", "c:\\songs\\" + name + "\\"));
     }
-
-    platterix::QtWindowManager windows;
-    platterix::JukeboxContext context(windows);
-    platterix::LoadCatalogue(list, context.catalogue, context.fs);
-    platterix::JukeboxWindow window(context);
-    window.state.ScreenReady = QStringLiteral("4");
-    window.Form_Resize();
-    window.show();
-    QCoreApplication::processEvents();
-
-    QElapsedTimer clock;
-    const auto turnTo = [&](int page) {
-        clock.start();
-        window.pages().FillAlbumPage(page);
-        window.repaint();
-        const double ms = clock.nsecsElapsed() / 1e6;
-        for (int slot = 0; slot < 9; ++slot) {
-            if (!window.coverHasPicture(slot) || window.Label6[slot]->isVisible())
-                qFatal("page %d slot %d shows no cover of its own", page, slot);
-        }
-        return ms;
-    };
-
-    std::vector<double> full, neighbour, far, neighbourRatio, farRatio;
-    for (int r = 0; r < runs; ++r) {
-        // Start on page 1 with nothing decoded ahead, as after a reload, and jump to the last.
-        window.coverCache().clear();
-        window.pages().FillAlbumPage(1);
-        window.coverCache().waitForDecodingAhead();
-        window.coverCache().clear();
-        const double jump = turnTo(kPages);
-        window.coverCache().waitForDecodingAhead();  // the page before it, decoded ahead
-        const double turn = turnTo(kPages - 1);
-
-        clock.start();
-        for (int album = 9 * (kPages - 2); album < 9 * (kPages - 1); ++album) {
-            const QImage decoded(pictures[album]);
-            if (decoded.isNull()) qFatal("cannot decode %s", qPrintable(pictures[album]));
-        }
-        const double whole = clock.nsecsElapsed() / 1e6;
-        full.push_back(whole);
-        neighbour.push_back(turn);
-        far.push_back(jump);
-        neighbourRatio.push_back(turn / whole);
-        farRatio.push_back(jump / whole);
-    }
-    std::printf("screen %dx%d, covers: 9 JPEG files of 3000 x 3000, %.1f MB each on average, "
-                "%d runs\n",
-                size.width(), size.height(), bytes / 9.0 / 1e6, runs);
-    std::printf("cover cache: %d pictures, %.1f MB\n", window.coverCache().count(),
-                window.coverCache().bytes() / 1e6);
-    report("full-size decode of the nine files:", full);
-    report("turn to a neighbouring page (decoded ahead):", neighbour);
-    report("jump to a far page (nothing ahead):", far);
-    reportRatio("neighbour turn / full decode:", neighbourRatio, 0.10);
-    reportRatio("far jump / full decode:", farRatio, 0.20);
-    std::printf("neighbour turn under 16 ms: %s\n", median(neighbour) < 16 ? "yes" : "no");
+    std::printf("covers: 9 JPEG pictures of 3000 x 3000, %.1f MB each on average\n", bytes / 9.0 / 1e6);
+    measure(files, kPages, runs, size);
+    measure(songs, kPages, runs, size);
     return 0;
 }

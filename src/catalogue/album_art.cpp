@@ -1,5 +1,8 @@
 #include "album_art.h"
 
+#include "album_folder_scan.h"
+#include "embedded_picture.h"
+#include "model.h"
 #include "platform/file_system.h"
 
 #include <algorithm>
@@ -11,9 +14,35 @@ namespace {
 
 constexpr std::array<QStringView, 3> kPictureExtensions = {u".jpg", u".gif", u".bmp"};
 constexpr std::array<QStringView, 2> kPlaylistExtensions = {u".pls", u".m3u"};
+// The names people give an album's picture in its folder, in the order they are looked for.
+constexpr std::array<QStringView, 4> kFolderPictureNames = {u"folder", u"cover", u"front", u"album"};
+constexpr std::array<QStringView, 3> kFolderPictureExtensions = {u".jpg", u".jpeg", u".png"};
 
 qsizetype nameStart(const QString& path) {
     return std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/')) + 1;
+}
+
+std::optional<PictureSource> pictureFile(const QString& shownPath, const FileSystem::Lookup& found) {
+    if (found.probe != FileSystem::Probe::Found) return std::nullopt;
+    return PictureSource::OfFile(found.native, shownPath);
+}
+
+// The picture a folder holds under one of the usual names. One listing of the folder's
+// pictures serves every name; among names that differ only in letter case the listing's
+// (case-blind) first wins.
+std::optional<PictureSource> folderPicture(const QString& folder, const FileSystem& fs) {
+    const QStringList pictures = fs.listNormalFiles(folder, QStringLiteral("*.[jp][pn]*g"));
+    if (pictures.isEmpty()) return std::nullopt;
+    for (QStringView name : kFolderPictureNames) {
+        for (QStringView extension : kFolderPictureExtensions) {
+            const QString wanted = name.toString() + extension.toString();
+            for (const QString& picture : pictures) {
+                if (picture.compare(wanted, Qt::CaseInsensitive) == 0)
+                    return pictureFile(folder + picture, fs.findNormalFile(folder + picture));
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -28,16 +57,50 @@ AlbumArt FindAlbumArt(const QString& albumPath, const FileSystem& fs) {
     if (extension < 0) {
         QString whole = albumPath.mid(name);
         while (whole.endsWith(u' ')) whole.chop(1);
-        return {QString(), whole};
+        return {std::nullopt, whole};
     }
     const QString base = albumPath.left(extension);
+    const QString title = base.mid(name);
     for (QStringView ext : kPictureExtensions) {
         const FileSystem::Lookup found = fs.findNormalFile(base + ext.toString());
-        if (found.probe == FileSystem::Probe::Found) {
-            return {albumPath.left(name) + found.storedName, base.mid(name)};
-        }
+        if (found.probe == FileSystem::Probe::Found)
+            return {pictureFile(albumPath.left(name) + found.storedName, found), title};
     }
-    return {QString(), base.mid(name)};
+    if (name > 0) {
+        if (std::optional<PictureSource> picture = folderPicture(albumPath.left(name), fs))
+            return {picture, title};
+    }
+    return {std::nullopt, title, true};
+}
+
+QList<PictureSource> SongsOfAlbum(const Catalogue& catalogue, int album, const FileSystem& fs) {
+    QList<PictureSource> songs;
+    for (int k = 1; k <= catalogue.songCount(album); ++k) {
+        const QString song = catalogue.songPath(album, k);
+        if (!IsSongFileName(song.mid(nameStart(song)))) continue;
+        const FileSystem::Lookup found = fs.findNormalFile(song);
+        if (found.probe != FileSystem::Probe::Found) continue;
+        PictureSource source;
+        source.kind = PictureSource::Kind::InSong;
+        source.path = found.native;
+        source.shownPath = song;
+        songs.append(source);
+    }
+    return songs;
+}
+
+std::optional<PictureSource> FindSongPicture(const QList<PictureSource>& songs) {
+    for (const PictureSource& song : songs) {
+        if (!ReadEmbeddedPicture(song.path).isEmpty())
+            return PictureSource::InSong(song.path, song.shownPath);
+    }
+    return std::nullopt;
+}
+
+AlbumArt FindAlbumArt(const Catalogue& catalogue, int album, const FileSystem& fs) {
+    AlbumArt art = FindAlbumArt(catalogue.AlbumPaths[album], fs);
+    if (art.songsNext) art.picture = FindSongPicture(SongsOfAlbum(catalogue, album, fs));
+    return art;
 }
 
 }  // namespace platterix

@@ -18,23 +18,31 @@ bool AlbumPages::holdsAlbum(int page, int slot) const {
     return page >= 1 && album < kAlbumSlots && !catalogue_.AlbumPaths[album].isEmpty();
 }
 
-QStringList AlbumPages::picturesOf(int page) const {
-    QStringList pictures;
+std::array<AlbumArt, kAlbumsPerPage> AlbumPages::artOf(int page, QList<int>& songAlbums) const {
+    std::array<AlbumArt, kAlbumsPerPage> arts;
     for (int slot = 0; slot < kAlbumsPerPage && holdsAlbum(page, slot); ++slot) {
-        const AlbumArt art = FindAlbumArt(catalogue_.AlbumPaths[AlbumOfSlot(page, slot)], fs_);
-        if (!art.picture.isEmpty()) pictures.append(art.picture);
+        arts[slot] = FindAlbumArt(catalogue_.AlbumPaths[AlbumOfSlot(page, slot)], fs_);
+        if (arts[slot].songsNext) songAlbums.append(AlbumOfSlot(page, slot));
+    }
+    return arts;
+}
+
+QList<PictureSource> AlbumPages::picturesOf(const std::array<AlbumArt, kAlbumsPerPage>& arts) {
+    QList<PictureSource> pictures;
+    for (const AlbumArt& art : arts) {
+        if (art.picture) pictures.append(*art.picture);
     }
     return pictures;
 }
 
 void AlbumPages::FillAlbumPage(int page) {
-    std::array<AlbumArt, kAlbumsPerPage> arts;
-    QStringList pictures;
-    for (int slot = 0; slot < kAlbumsPerPage && holdsAlbum(page, slot); ++slot) {
-        arts[slot] = FindAlbumArt(catalogue_.AlbumPaths[AlbumOfSlot(page, slot)], fs_);
-        if (!arts[slot].picture.isEmpty()) pictures.append(arts[slot].picture);
-    }
-    effects_.preparePictures(pictures);
+    QList<int> songAlbums;
+    std::array<AlbumArt, kAlbumsPerPage> arts = artOf(page, songAlbums);
+    // Albums without a picture file: the pictures their songs carry.
+    const QList<std::optional<PictureSource>> inSongs = effects_.songPictures(songAlbums);
+    for (qsizetype i = 0; i < songAlbums.size(); ++i)
+        arts[SlotOfAlbum(songAlbums[i])].picture = inSongs[i];
+    effects_.preparePictures(picturesOf(arts));
 
     for (int slot = 0; slot < kAlbumsPerPage; ++slot) {
         if (!holdsAlbum(page, slot)) {
@@ -46,7 +54,7 @@ void AlbumPages::FillAlbumPage(int page) {
             break;
         }
         const AlbumArt& art = arts[slot];
-        if (!art.picture.isEmpty() && effects_.showCoverPicture(slot, art.picture)) {
+        if (art.picture && effects_.showCoverPicture(slot, *art.picture)) {
             effects_.setTitleVisible(slot, false);
             continue;
         }
@@ -57,8 +65,12 @@ void AlbumPages::FillAlbumPage(int page) {
     }
 
     // The pages on either side are the likeliest next turns.
-    if (page >= 1 && page <= PageCount(catalogue_.AlbumCount))
-        effects_.decodePicturesAhead(picturesOf(page + 1) + picturesOf(page - 1));
+    if (page >= 1 && page <= PageCount(catalogue_.AlbumCount)) {
+        QList<int> songAlbumsAhead;
+        const auto next = artOf(page + 1, songAlbumsAhead);
+        const auto before = artOf(page - 1, songAlbumsAhead);
+        effects_.decodePicturesAhead(picturesOf(next) + picturesOf(before), songAlbumsAhead);
+    }
 }
 
 void AlbumPages::HScroll1_Change(int value) {

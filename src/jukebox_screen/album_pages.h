@@ -1,6 +1,11 @@
 #pragma once
 
-#include <QStringList>
+#include "catalogue/album_art.h"
+#include "catalogue/model.h"
+
+#include <QList>
+
+#include <array>
 
 namespace platterix {
 
@@ -32,8 +37,10 @@ public:
 
 private:
     bool holdsAlbum(int page, int slot) const;
-    // The picture files (drive form) of the Albums of a page that have one.
-    QStringList picturesOf(int page) const;
+    // The picture files of the Albums of a page (by slot); the Albums whose songs are to be
+    // looked into next are added to `songAlbums`.
+    std::array<AlbumArt, kAlbumsPerPage> artOf(int page, QList<int>& songAlbums) const;
+    static QList<PictureSource> picturesOf(const std::array<AlbumArt, kAlbumsPerPage>& arts);
 
     ScreenState& state_;
     const Catalogue& catalogue_;

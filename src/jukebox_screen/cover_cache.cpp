@@ -1,10 +1,9 @@
 #include "cover_cache.h"
 
-#include <QMutexLocker>
-#include <QSemaphore>
+#include "side_by_side.h"
 
-#include <algorithm>
-#include <atomic>
+#include <QMutexLocker>
+
 #include <vector>
 
 namespace platterix {
@@ -66,26 +65,9 @@ QList<QImage> CoverCache::pictures(const QList<PictureSource>& sources, const QS
         if (!missing.empty()) ahead_.clear();
     }
     if (!missing.empty()) {
-        // This thread and helpers from the shared pool take the pictures one by one.
-        std::atomic<std::size_t> next{0};
-        const auto work = [&] {
-            for (std::size_t k; (k = next++) < missing.size();) {
-                const auto i = static_cast<std::size_t>(missing[k]);
-                result[i] = DecodePicture(sources[missing[k]], box);
-            }
-        };
-        QThreadPool* pool = QThreadPool::globalInstance();
-        const int helpers = static_cast<int>(std::min<std::size_t>(
-            static_cast<std::size_t>(std::max(0, pool->maxThreadCount() - 1)), missing.size() - 1));
-        QSemaphore finished;
-        for (int h = 0; h < helpers; ++h) {
-            pool->start([&] {
-                work();
-                finished.release();
-            });
-        }
-        work();
-        finished.acquire(helpers);
+        RunSideBySide(missing.size(), [&](std::size_t k) {
+            result[static_cast<std::size_t>(missing[k])] = DecodePicture(sources[missing[k]], box);
+        });
         QMutexLocker lock(&mutex_);
         for (qsizetype i : missing) storeLocked(sources[i], box, result[static_cast<std::size_t>(i)]);
     }
@@ -99,6 +81,16 @@ QImage CoverCache::picture(const PictureSource& source, const QSize& box) {
 void CoverCache::decodeAhead(const QList<PictureSource>& sources, const QSize& box) {
     QMutexLocker lock(&mutex_);
     ahead_.clear();
+    aheadLocked(sources, box);
+}
+
+void CoverCache::decodeAheadToo(const QList<PictureSource>& sources, const QSize& box) {
+    QMutexLocker lock(&mutex_);
+    if (box != aheadBox_) ahead_.clear();
+    aheadLocked(sources, box);
+}
+
+void CoverCache::aheadLocked(const QList<PictureSource>& sources, const QSize& box) {
     for (const PictureSource& source : sources) {
         if (!findLocked(source, box)) ahead_.append(source);
     }

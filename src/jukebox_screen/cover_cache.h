@@ -35,6 +35,8 @@ public:
     // Decodes these on the worker thread, in this order, unless they are kept already. Replaces
     // the requests given before that have not started.
     void decodeAhead(const QList<PictureSource>& sources, const QSize& box);
+    // The same, after the requests given before (pictures found ahead on another thread).
+    void decodeAheadToo(const QList<PictureSource>& sources, const QSize& box);
 
     // Forgets every picture (and any request not yet started).
     void clear();
@@ -54,6 +56,7 @@ private:
     static QString keyOf(const PictureSource& source, const QSize& box);
     std::optional<QImage> findLocked(const PictureSource& source, const QSize& box);
     void storeLocked(const PictureSource& source, const QSize& box, const QImage& image);
+    void aheadLocked(const QList<PictureSource>& sources, const QSize& box);
     void decodeNextAhead();
 
     const qint64 byteLimit_;

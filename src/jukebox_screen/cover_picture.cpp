@@ -1,6 +1,6 @@
 #include "cover_picture.h"
 
-#include <QFileInfo>
+#include <QBuffer>
 #include <QImageReader>
 
 #include <algorithm>
@@ -15,31 +15,11 @@ QRect FitPictureInto(const QSize& picture, const QRect& cell) {
                  cell.y() + (cell.height() - shown.height()) / 2, shown.width(), shown.height());
 }
 
-PictureSource PictureSource::OfFile(const QString& nativePath) {
-    const QFileInfo info(nativePath);
-    PictureSource source;
-    source.path = nativePath;
-    if (info.exists()) {
-        source.modified = info.lastModified();
-        source.size = info.size();
-    }
-    return source;
-}
-
-QString PictureSource::key() const {
-    switch (kind) {
-        case Kind::File:
-            break;
-    }
-    return QStringLiteral("file:") + path;
-}
-
 QImage DecodePicture(const PictureSource& source, const QSize& box) {
-    switch (source.kind) {
-        case PictureSource::Kind::File:
-            break;
-    }
-    QImageReader reader(source.path);
+    QByteArray bytes = ReadPictureBytes(source);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     // A picture turned by its orientation tag fits with its sides swapped; the decoder's
     // scaled size is the one before the turn.

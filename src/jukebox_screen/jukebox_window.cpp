@@ -1,5 +1,6 @@
 #include "jukebox_window.h"
 
+#include "catalogue/album_art.h"
 #include "cover_picture.h"
 #include "elements.h"
 #include "password/password_prompt.h"
@@ -481,6 +482,7 @@ void JukeboxWindow::restoreMediaLeft() {
 
 void JukeboxWindow::resetForReload() {
     covers_.clear();  // pictures may have changed on disk with the playlists
+    songCovers_.clear();
     state.resetForReload();
     Playback now = playback();
     ResetPlaybackForReload(now);
@@ -569,28 +571,38 @@ QSize JukeboxWindow::coverBox() const {
     return Image1[0]->size() * devicePixelRatio();
 }
 
-QList<PictureSource> JukeboxWindow::sourcesOf(const QStringList& picturePaths) const {
-    QList<PictureSource> sources;
-    for (const QString& path : picturePaths) {
-        const FileSystem::Lookup found = context_.fs.findNormalFile(path);
-        if (found.probe == FileSystem::Probe::Found)
-            sources.append(PictureSource::OfFile(found.native));
+QList<SongCovers::Album> JukeboxWindow::songsToLookInto(const QList<int>& albums) const {
+    QList<SongCovers::Album> unknown;
+    for (int album : albums) {
+        if (!songCovers_.isKnown(album))
+            unknown.append({album, SongsOfAlbum(catalogue_, album, context_.fs)});
     }
-    return sources;
+    return unknown;
 }
 
-void JukeboxWindow::preparePictures(const QStringList& picturePaths) {
-    covers_.pictures(sourcesOf(picturePaths), coverBox());
+QList<std::optional<PictureSource>> JukeboxWindow::songPictures(const QList<int>& albums) {
+    songCovers_.find(songsToLookInto(albums));
+    QList<std::optional<PictureSource>> pictures;
+    for (int album : albums) pictures.append(songCovers_.picture(album));
+    return pictures;
 }
 
-void JukeboxWindow::decodePicturesAhead(const QStringList& picturePaths) {
-    covers_.decodeAhead(sourcesOf(picturePaths), coverBox());
+void JukeboxWindow::preparePictures(const QList<PictureSource>& pictures) {
+    covers_.pictures(pictures, coverBox());
 }
 
-bool JukeboxWindow::showCoverPicture(int slot, const QString& picturePath) {
-    const QList<PictureSource> source = sourcesOf({picturePath});
-    if (source.isEmpty()) return false;
-    const QImage picture = covers_.picture(source.constFirst(), coverBox());
+void JukeboxWindow::decodePicturesAhead(const QList<PictureSource>& pictures,
+                                        const QList<int>& songAlbums) {
+    QList<PictureSource> known = pictures;
+    for (int album : songAlbums) {
+        if (const std::optional<PictureSource> picture = songCovers_.picture(album)) known.append(*picture);
+    }
+    covers_.decodeAhead(known, coverBox());
+    songCovers_.findAhead(songsToLookInto(songAlbums), coverBox());
+}
+
+bool JukeboxWindow::showCoverPicture(int slot, const PictureSource& source) {
+    const QImage picture = covers_.picture(source, coverBox());
     if (picture.isNull()) return false;
     Image1[slot]->setPicture(picture);
     Image1[slot]->show();

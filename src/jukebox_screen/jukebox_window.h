@@ -4,6 +4,7 @@
 #include "album_selection.h"
 #include "browse_effects.h"
 #include "cover_cache.h"
+#include "song_covers.h"
 #include "kiosk_lock.h"
 #include "layout.h"
 #include "password/guess_delay.h"
@@ -87,6 +88,7 @@ public:
     AlbumPages& pages() { return pages_; }
     // Covers decoded at the size shown, for instant page turns; emptied by a reload.
     CoverCache& coverCache() { return covers_; }
+    SongCovers& songCovers() { return songCovers_; }
     // The size covers are decoded at: a cell's, in device pixels.
     QSize coverBox() const;
     AlbumSelection& selection() { return selection_; }
@@ -137,12 +139,14 @@ public:
     void setPageScrollValue(int page) override;
     void focusSink() override;
     bool simulatorMode() const override;
-    bool showCoverPicture(int slot, const QString& picturePath) override;
+    bool showCoverPicture(int slot, const PictureSource& source) override;
     void showDefaultCover(int slot) override;
     void clearCover(int slot) override;
     bool coverHasPicture(int slot) const override;
-    void preparePictures(const QStringList& picturePaths) override;
-    void decodePicturesAhead(const QStringList& picturePaths) override;
+    QList<std::optional<PictureSource>> songPictures(const QList<int>& albums) override;
+    void preparePictures(const QList<PictureSource>& pictures) override;
+    void decodePicturesAhead(const QList<PictureSource>& pictures,
+                             const QList<int>& songAlbums) override;
     void setTitle(int slot, const QString& caption) override;
     void setTitleVisible(int slot, bool visible) override;
     void showAlbumView(int slot) override;
@@ -180,7 +184,8 @@ private:
     void applyPlace();
     void applyLayout(const JukeboxLayout& layout, const QScreen* display, QSize inner);
     void fitLogo(const JukeboxLayout& layout);
-    QList<PictureSource> sourcesOf(const QStringList& picturePaths) const;
+    // The songs of those Albums whose song pictures are not known yet.
+    QList<SongCovers::Album> songsToLookInto(const QList<int>& albums) const;
     QTimer& timer(ScreenTimer which);
     void NoteUserActivity();
     void apply(TaskSwitching switching);
@@ -210,6 +215,7 @@ private:
     const DisplayBand* band_ = nullptr;
     bool laying_ = false;
     CoverCache covers_;
+    SongCovers songCovers_{covers_};
     AlbumPages pages_;
     AlbumSelection selection_;
 

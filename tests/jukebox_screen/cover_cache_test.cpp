@@ -1,5 +1,7 @@
 #include "jukebox_screen/cover_cache.h"
 #include "jukebox_screen/cover_picture.h"
+#include "jukebox_screen/song_covers.h"
+#include "support/song_files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -133,6 +135,66 @@ private slots:
         cache.clear();
         cache.waitForDecodingAhead();
         QCOMPARE(cache.count(), 0);
+    }
+
+    void thePictureASongCarriesIsDecodedAndKeptAsAFileIs() {
+        QTemporaryDir dir;
+        const QString song = dir.filePath("1.mp3");
+        QVERIFY(testing::MakeSong(song));
+        QVERIFY(testing::EmbedPicture(song, testing::PictureBytes("PNG", 0x00ff00, 300), "image/png"));
+        const QSize box(100, 50);
+        const PictureSource source = PictureSource::InSong(song);
+        CoverCache cache;
+        const QImage first = cache.picture(source, box);
+        QCOMPARE(first.size(), QSize(50, 50));
+        QCOMPARE(first.pixelColor(25, 25), QColor(Qt::green));
+        QCOMPARE(cache.picture(source, box).cacheKey(), first.cacheKey());
+        // The song's file read as a picture is another picture, and none.
+        QVERIFY(!cache.cached(PictureSource::OfFile(song), box));
+        QVERIFY(cache.picture(PictureSource::OfFile(song), box).isNull());
+
+        // Bytes in the song that are no picture: no image, and that answer is kept as well.
+        const QString broken = dir.filePath("2.ogg");
+        QVERIFY(testing::MakeSong(broken));
+        QVERIFY(testing::EmbedPicture(broken, "not a picture", "image/jpeg"));
+        QVERIFY(cache.picture(PictureSource::InSong(broken), box).isNull());
+        QVERIFY(cache.cached(PictureSource::InSong(broken), box));
+    }
+
+    void songPicturesLookedUpOnceAndAheadUntilCleared() {
+        QTemporaryDir dir;
+        const QSize box(40, 40);
+        // Album 1: the picture is in its second song; album 2: no song carries one.
+        QList<SongCovers::Album> albums = {{1, {}}, {2, {}}};
+        for (int album = 1; album <= 2; ++album) {
+            for (int k = 1; k <= 2; ++k) {
+                const QString song = dir.filePath(QString("%1-%2.flac").arg(album).arg(k));
+                QVERIFY(testing::MakeSong(song));
+                albums[album - 1].songs.append(PictureSource::InSong(song));
+            }
+        }
+        QVERIFY(testing::EmbedPicture(albums[0].songs[1].path,
+                                      testing::PictureBytes("PNG", 0x0000ff, 40), "image/png"));
+        CoverCache cache;
+        SongCovers songs(cache);
+        songs.findAhead(albums, box);
+        songs.waitForFindingAhead();
+        cache.waitForDecodingAhead();
+        QVERIFY(songs.isKnown(1) && songs.isKnown(2));
+        QCOMPARE(songs.picture(1), albums[0].songs[1]);
+        QVERIFY(!songs.picture(2));
+        const auto decoded = cache.cached(*songs.picture(1), box);
+        QVERIFY(decoded && decoded->pixelColor(20, 20) == QColor(Qt::blue));
+
+        // Known answers stay until cleared, even when the songs change.
+        QVERIFY(testing::EmbedPicture(albums[1].songs[0].path,
+                                      testing::PictureBytes("PNG", 0xff0000, 40), "image/png"));
+        songs.find({albums[1]});  // asked again: the answer kept is not replaced by a lookup
+        QVERIFY(!songs.picture(2));
+        songs.clear();
+        QVERIFY(!songs.isKnown(1) && !songs.isKnown(2));
+        songs.find(albums);
+        QCOMPARE(songs.picture(2), albums[1].songs[0]);
     }
 };
 

@@ -11,6 +11,7 @@
 #include "platform/mini_player_layout.h"
 #include "jukebox_fixture.h"
 #include "support/app_under_test.h"
+#include "support/song_files.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -123,6 +124,62 @@ private slots:
             QVERIFY(!screen.Image1[slot]->hasPicture());
             QVERIFY(!screen.Label6[slot]->isVisible());
         }
+    }
+
+    void coversFromTheFolderAndFromTheSongs() {
+        // One folder per Album; the picture of each is elsewhere.
+        const QByteArray red = testing::PictureBytes("PNG", 0xff0000, 64);
+        const QByteArray green = testing::PictureBytes("JPG", 0x00ff00, 64);
+        const QByteArray blue = testing::PictureBytes("PNG", 0x0000ff, 64);
+        QByteArray ini = "[Songs]\r\r\n";
+        for (int album = 1; album <= 10; ++album) {
+            const QString folder = QString("c:\\a%1\\").arg(album, 2, 10, QChar('0'));  // in list order
+            t_.drives->writeFile(folder + "list.m3u", "1.mp3\r\n2.ogg\r\n");
+            QVERIFY(testing::MakeSong(t_.drives->native(folder + "1.mp3")));
+            QVERIFY(testing::MakeSong(t_.drives->native(folder + "2.ogg")));
+            ini += MakeEntry("list.m3u", folder).toUtf8() + "\r\r\n";
+        }
+        t_.drives->writeFile("c:\\a01\\Folder.PNG", red);
+        QVERIFY(testing::EmbedPicture(t_.drives->native("c:\\a02\\2.ogg"), green, "image/jpeg"));
+        // A picture that cannot be decoded: the default cover and the title, not the next rule.
+        QVERIFY(testing::EmbedPicture(t_.drives->native("c:\\a03\\1.mp3"), "no picture", "image/png"));
+        t_.drives->writeFile("c:\\a04\\cover.jpg", "no picture");
+        QVERIFY(testing::EmbedPicture(t_.drives->native("c:\\a04\\1.mp3"), blue, "image/png"));
+        QVERIFY(testing::EmbedPicture(t_.drives->native("c:\\a10\\1.mp3"), blue, "image/png"));
+        t_.drives->writeFile("c:\\Platterix.ini", ini);
+        PlatterixApp& app = t_.start();
+        QTest::mouseClick(app.player().Command5, Qt::LeftButton);
+        JukeboxWindow& screen = app.screen();
+
+        const auto centre = [&](int slot) {
+            const QImage& picture = screen.Image1[slot]->picture();
+            return picture.pixelColor(picture.width() / 2, picture.height() / 2);
+        };
+        const auto near = [](QColor shown, QColor expected) {
+            return std::abs(shown.red() - expected.red()) < 16 &&
+                   std::abs(shown.green() - expected.green()) < 16 &&
+                   std::abs(shown.blue() - expected.blue()) < 16;
+        };
+        QVERIFY(near(centre(0), Qt::red));
+        QVERIFY(!screen.Label6[0]->isVisible());
+        QVERIFY(near(centre(1), Qt::green));
+        QVERIFY(!screen.Label6[1]->isVisible());
+        for (int slot : {2, 3, 4}) {  // the default cover, titled
+            QVERIFY(screen.Label6[slot]->isVisible());
+            QCOMPARE(screen.Label6[slot]->text(), QString("list"));
+        }
+        QCOMPARE(centre(2), centre(4));
+
+        // Album 10 on the next page: its song looked into and its picture decoded ahead.
+        screen.songCovers().waitForFindingAhead();
+        screen.coverCache().waitForDecodingAhead();
+        const std::optional<PictureSource> ahead = screen.songCovers().picture(10);
+        QVERIFY(ahead);
+        QCOMPARE(ahead->path, t_.drives->native("c:\\a10\\1.mp3"));
+        QVERIFY(screen.coverCache().cached(*ahead, screen.coverBox()));
+        screen.HScroll1->setValue(2);
+        QVERIFY(near(centre(0), Qt::blue));
+        QVERIFY(!screen.Label6[0]->isVisible());
     }
 
     void theScrollGuard() {

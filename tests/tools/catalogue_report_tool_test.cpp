@@ -1,4 +1,5 @@
 #include "support/drive_fixture.h"
+#include "support/song_files.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -150,6 +151,32 @@ TEST_F(InspectTest, SettingsFormReadsTheSettingsFileAsStartUpDoes) {
     EXPECT_TRUE(empty.json["albums"].toArray().isEmpty());
     EXPECT_FALSE(empty.json["storedPasswordIsHashed"].toBool());
     EXPECT_EQ(empty.json["mode"].toString(), "Simulator");
+}
+
+TEST_F(InspectTest, CoverNamesThePictureUsedAnEmbeddedOneByItsSong) {
+    const QByteArray picture = testing::PictureBytes("PNG", 0x336699);
+    for (const char* album : {"Own", "Folder", "Embedded", "None"}) {
+        const QString folder = QString("c:\\%1\\").arg(album);
+        writeFile(folder + "list.m3u", "#EXTM3U\r\n#EXTINF:1,A - One\r\n1.mp3\r\n#EXTINF:1,A - Two\r\n2.ogg\r\n");
+        ASSERT_TRUE(testing::MakeSong(native(folder + "1.mp3")));
+        ASSERT_TRUE(testing::MakeSong(native(folder + "2.ogg")));
+        if (QString(album) != "None") {
+            ASSERT_TRUE(testing::EmbedPicture(native(folder + "2.ogg"), picture, "image/png"));
+        }
+    }
+    writeFile("c:\\Own\\list.gif", picture);
+    writeFile("c:\\Own\\cover.png", picture);
+    writeFile("c:\\Folder\\Cover.PNG", picture);
+
+    const Run run = inspect({"playlist", "c:\\Own\\list.m3u", "c:\\Folder\\list.m3u",
+                             "c:\\Embedded\\list.m3u", "c:\\None\\list.m3u"});
+    ASSERT_EQ(run.exitCode, 0) << run.error.toStdString();
+    EXPECT_EQ(album(run, 0)["cover"].toString(), "c:\\Own\\list.gif");
+    EXPECT_EQ(album(run, 1)["cover"].toString(), "c:\\Folder\\Cover.PNG");
+    EXPECT_EQ(album(run, 2)["cover"].toString(), "embedded:c:\\Embedded\\2.ogg");
+    EXPECT_TRUE(album(run, 2)["title"].isNull());
+    EXPECT_TRUE(album(run, 3)["cover"].isNull());
+    EXPECT_EQ(album(run, 3)["title"].toString(), "list");
 }
 
 TEST_F(InspectTest, UsageErrorsExitWithTwo) {

@@ -15,15 +15,15 @@ QJsonObject AlbumJson(const Catalogue& catalogue, int album, const FileSystem& f
         songs.append(QJsonObject{{"title", catalogue.songTitle(album, k)},
                                  {"path", catalogue.songPath(album, k)}});
     }
-    const AlbumArt art = FindAlbumArt(catalogue.AlbumPaths[album], fs);
-    const bool hasPicture = !art.picture.isEmpty();
+    const AlbumArt art = FindAlbumArt(catalogue, album, fs);
+    const bool hasPicture = art.picture.has_value();
     return QJsonObject{
         {"number", album},
         {"path", catalogue.AlbumPaths[album]},
         {"lineCount", catalogue.AlbumLineCounts[album]},
         {"lines", lines},
         {"songs", songs},
-        {"cover", hasPicture ? QJsonValue(art.picture) : QJsonValue(QJsonValue::Null)},
+        {"cover", hasPicture ? QJsonValue(art.picture->text()) : QJsonValue(QJsonValue::Null)},
         {"title", hasPicture ? QJsonValue(QJsonValue::Null) : QJsonValue(art.title)},
     };
 }

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace platterix {
+
+// Where a cover picture comes from, and which version of it was seen: a picture file, or a
+// song whose tags carry the picture. Two sources name the same picture when their kind and
+// native path agree; the picture is still the same when the file's modification time and
+// size agree too. Covers decoded at display size are kept under this name.
+struct PictureSource {
+    enum class Kind { File, InSong };
+    Kind kind = Kind::File;
+    QString path;  // native path of the file that holds the picture
+    QString shownPath;  // the same file in drive form, as the operator knows it (may be empty)
+    QDateTime modified;
+    qint64 size = -1;
+
+    // A picture file, or a song carrying a picture, as it is on disk now.
+    static PictureSource OfFile(const QString& nativePath, const QString& shownPath = {});
+    static PictureSource InSong(const QString& nativePath, const QString& shownPath = {});
+
+    QString key() const;
+    bool sameVersion(const PictureSource& other) const {
+        return modified == other.modified && size == other.size;
+    }
+    // How the picture is named to people: the picture file's path, or "embedded:" followed
+    // by the song's path.
+    QString text() const;
+
+    friend bool operator==(const PictureSource& a, const PictureSource& b) {
+        return a.kind == b.kind && a.path == b.path;
+    }
+};
+
+// The encoded picture of a source (the file's bytes, or the picture in the song's tags);
+// empty when it cannot be read. Only regular files are read, at most 64 MiB of a picture
+// file. Safe on any thread.
+QByteArray ReadPictureBytes(const PictureSource& source);
+
+}  // namespace platterix
