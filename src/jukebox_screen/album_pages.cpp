@@ -3,6 +3,7 @@
 #include "browse_effects.h"
 #include "catalogue/album_art.h"
 #include "catalogue/model.h"
+#include "platform/file_system.h"
 #include "screen_state.h"
 
 #include <array>
@@ -36,6 +37,9 @@ QList<PictureSource> AlbumPages::picturesOf(const std::array<AlbumArt, kAlbumsPe
 }
 
 void AlbumPages::FillAlbumPage(int page) {
+    // Each folder is listed once for the lookups of the three pages below, however many
+    // names are looked for in it.
+    const FileSystem::ListingCacheScope listings(fs_);
     QList<int> songAlbums;
     std::array<AlbumArt, kAlbumsPerPage> arts = artOf(page, songAlbums);
     // Albums without a picture file: the pictures their songs carry.

@@ -8,17 +8,18 @@
 
 namespace platterix {
 
-CoverCache::CoverCache(qint64 byteLimit) : byteLimit_(byteLimit) {
-    worker_.setMaxThreadCount(1);
-}
-
-CoverCache::~CoverCache() {
-    {
-        QMutexLocker lock(&mutex_);
-        ahead_.clear();
-    }
-    worker_.waitForDone();
-}
+CoverCache::CoverCache(qint64 byteLimit)
+    : byteLimit_(byteLimit),
+      ahead_(
+          mutex_,
+          [this](const PictureSource& source, const QSize& box) {
+              return findLocked(source, box).has_value();
+          },
+          [this](const PictureSource& source, const QSize& box, quint64 generation) {
+              const QImage image = DecodePicture(source, box);
+              QMutexLocker lock(&mutex_);
+              if (generation == ahead_.generationLocked()) storeLocked(source, box, image);
+          }) {}
 
 QString CoverCache::keyOf(const PictureSource& source, const QSize& box) {
     return source.key() + QStringLiteral("@%1x%2").arg(box.width()).arg(box.height());
@@ -62,7 +63,7 @@ QList<QImage> CoverCache::pictures(const QList<PictureSource>& sources, const QS
             }
         }
         // The visitor went somewhere else: what was asked ahead is not wanted first any more.
-        if (!missing.empty()) ahead_.clear();
+        if (!missing.empty()) ahead_.clearLocked();
     }
     if (!missing.empty()) {
         RunSideBySide(missing.size(), [&](std::size_t k) {
@@ -80,54 +81,19 @@ QImage CoverCache::picture(const PictureSource& source, const QSize& box) {
 
 void CoverCache::decodeAhead(const QList<PictureSource>& sources, const QSize& box) {
     QMutexLocker lock(&mutex_);
-    ahead_.clear();
-    aheadLocked(sources, box);
+    ahead_.askLocked(sources, box, true);
 }
 
 void CoverCache::decodeAheadToo(const QList<PictureSource>& sources, const QSize& box) {
     QMutexLocker lock(&mutex_);
-    if (box != aheadBox_) ahead_.clear();
-    aheadLocked(sources, box);
-}
-
-void CoverCache::aheadLocked(const QList<PictureSource>& sources, const QSize& box) {
-    for (const PictureSource& source : sources) {
-        if (!findLocked(source, box)) ahead_.append(source);
-    }
-    aheadBox_ = box;
-    if (aheadRunning_ || ahead_.isEmpty()) return;
-    aheadRunning_ = true;
-    worker_.start([this] { decodeNextAhead(); });
-}
-
-void CoverCache::decodeNextAhead() {
-    for (;;) {
-        PictureSource source;
-        QSize box;
-        quint64 generation = 0;
-        {
-            QMutexLocker lock(&mutex_);
-            if (ahead_.isEmpty()) {
-                aheadRunning_ = false;
-                return;
-            }
-            source = ahead_.takeFirst();
-            box = aheadBox_;
-            generation = generation_;
-            if (findLocked(source, box)) continue;
-        }
-        const QImage image = DecodePicture(source, box);
-        QMutexLocker lock(&mutex_);
-        if (generation == generation_) storeLocked(source, box, image);
-    }
+    ahead_.askLocked(sources, box, false);
 }
 
 void CoverCache::clear() {
     QMutexLocker lock(&mutex_);
     entries_.clear();
     bytes_ = 0;
-    ahead_.clear();
-    ++generation_;
+    ahead_.forgetLocked();
 }
 
 std::optional<QImage> CoverCache::cached(const PictureSource& source, const QSize& box) const {
@@ -148,7 +114,7 @@ int CoverCache::count() const {
 }
 
 void CoverCache::waitForDecodingAhead() {
-    worker_.waitForDone();
+    ahead_.waitForDone();
 }
 
 }  // namespace platterix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ahead_queue.h"
 #include "cover_picture.h"
 
 #include <QHash>
@@ -7,7 +8,6 @@
 #include <QList>
 #include <QMutex>
 #include <QSize>
-#include <QThreadPool>
 
 #include <optional>
 
@@ -22,7 +22,6 @@ public:
     static constexpr qint64 kDefaultByteLimit = 64LL * 1024 * 1024;
 
     explicit CoverCache(qint64 byteLimit = kDefaultByteLimit);
-    ~CoverCache();
     CoverCache(const CoverCache&) = delete;
     CoverCache& operator=(const CoverCache&) = delete;
 
@@ -56,19 +55,13 @@ private:
     static QString keyOf(const PictureSource& source, const QSize& box);
     std::optional<QImage> findLocked(const PictureSource& source, const QSize& box);
     void storeLocked(const PictureSource& source, const QSize& box, const QImage& image);
-    void aheadLocked(const QList<PictureSource>& sources, const QSize& box);
-    void decodeNextAhead();
 
     const qint64 byteLimit_;
     mutable QMutex mutex_;
     QHash<QString, Entry> entries_;
     qint64 bytes_ = 0;
     qint64 useCounter_ = 0;
-    quint64 generation_ = 0;  // bumped by clear(): late results of an older one are dropped
-    QList<PictureSource> ahead_;
-    QSize aheadBox_;
-    bool aheadRunning_ = false;
-    QThreadPool worker_;
+    AheadQueue<PictureSource> ahead_;  // last: its worker uses the members above
 };
 
 }  // namespace platterix

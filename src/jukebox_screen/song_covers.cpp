@@ -10,17 +10,19 @@
 
 namespace platterix {
 
-SongCovers::SongCovers(CoverCache& covers) : covers_(covers) {
-    worker_.setMaxThreadCount(1);
-}
-
-SongCovers::~SongCovers() {
-    {
-        QMutexLocker lock(&mutex_);
-        ahead_.clear();
-    }
-    worker_.waitForDone();
-}
+SongCovers::SongCovers(CoverCache& covers)
+    : covers_(covers),
+      ahead_(
+          mutex_, [this](const Album& album, const QSize&) { return found_.contains(album.number); },
+          [this](const Album& album, const QSize& box, quint64 generation) {
+              const std::optional<PictureSource> picture = FindSongPicture(album.songs);
+              {
+                  QMutexLocker lock(&mutex_);
+                  if (generation != ahead_.generationLocked()) return;
+                  found_.insert(album.number, picture);
+              }
+              if (picture) covers_.decodeAheadToo({*picture}, box);
+          }) {}
 
 bool SongCovers::isKnown(int album) const {
     QMutexLocker lock(&mutex_);
@@ -51,51 +53,17 @@ void SongCovers::find(const QList<Album>& albums) {
 
 void SongCovers::findAhead(const QList<Album>& albums, const QSize& box) {
     QMutexLocker lock(&mutex_);
-    ahead_.clear();
-    for (const Album& album : albums) {
-        if (!found_.contains(album.number)) ahead_.append(album);
-    }
-    aheadBox_ = box;
-    if (aheadRunning_ || ahead_.isEmpty()) return;
-    aheadRunning_ = true;
-    worker_.start([this] { findNextAhead(); });
-}
-
-void SongCovers::findNextAhead() {
-    for (;;) {
-        Album album;
-        QSize box;
-        quint64 generation = 0;
-        {
-            QMutexLocker lock(&mutex_);
-            if (ahead_.isEmpty()) {
-                aheadRunning_ = false;
-                return;
-            }
-            album = ahead_.takeFirst();
-            box = aheadBox_;
-            generation = generation_;
-            if (found_.contains(album.number)) continue;
-        }
-        const std::optional<PictureSource> picture = FindSongPicture(album.songs);
-        {
-            QMutexLocker lock(&mutex_);
-            if (generation != generation_) continue;
-            found_.insert(album.number, picture);
-        }
-        if (picture) covers_.decodeAheadToo({*picture}, box);
-    }
+    ahead_.askLocked(albums, box, true);
 }
 
 void SongCovers::clear() {
     QMutexLocker lock(&mutex_);
     found_.clear();
-    ahead_.clear();
-    ++generation_;
+    ahead_.forgetLocked();
 }
 
 void SongCovers::waitForFindingAhead() {
-    worker_.waitForDone();
+    ahead_.waitForDone();
 }
 
 }  // namespace platterix

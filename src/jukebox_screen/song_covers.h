@@ -1,12 +1,12 @@
 #pragma once
 
+#include "ahead_queue.h"
 #include "catalogue/picture_source.h"
 
 #include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QSize>
-#include <QThreadPool>
 
 #include <optional>
 
@@ -28,7 +28,6 @@ public:
     };
 
     explicit SongCovers(CoverCache& covers);
-    ~SongCovers();
     SongCovers(const SongCovers&) = delete;
     SongCovers& operator=(const SongCovers&) = delete;
 
@@ -48,16 +47,10 @@ public:
     void waitForFindingAhead();
 
 private:
-    void findNextAhead();
-
     CoverCache& covers_;
     mutable QMutex mutex_;
     QHash<int, std::optional<PictureSource>> found_;
-    quint64 generation_ = 0;  // bumped by clear(): late answers of an older one are dropped
-    QList<Album> ahead_;
-    QSize aheadBox_;
-    bool aheadRunning_ = false;
-    QThreadPool worker_;
+    AheadQueue<Album> ahead_;  // last: its worker uses the members above
 };
 
 }  // namespace platterix
