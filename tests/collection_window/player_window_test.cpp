@@ -167,8 +167,7 @@ private slots:
         QCOMPARE(reload(*player), 0);  // an Album without lines
         QCOMPARE(t_.app->context().catalogue.AlbumPaths[1].trimmed(), QString("d:\\lists\\a.m3u"));
 
-        plug("MUSIC");  // back
-        activate(*player);
+        plug("MUSIC");  // back: RELOAD alone finds it
         QCOMPARE(reload(*player), 1);
     }
 
