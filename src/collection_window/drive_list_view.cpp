@@ -10,9 +10,10 @@ namespace platterix {
 namespace {
 
 QString labelOf(const Drive& drive) {
-    const QString name = QFileInfo(drive.root).fileName();
-    return QString(drive.letter) + QStringLiteral(": [") + (name.isEmpty() ? drive.root : name) +
-           u']';
+    QString name = drive.label;
+    if (name.isEmpty()) name = QFileInfo(drive.root).fileName();
+    if (name.isEmpty()) name = drive.root;
+    return QString(drive.letter) + QStringLiteral(": [") + name + u']';
 }
 
 }  // namespace

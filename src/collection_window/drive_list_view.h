@@ -6,8 +6,9 @@ namespace platterix {
 
 class DriveMap;
 
-// The drive list: one line per drive of the drive map, such as "c: [ann]" (the root
-// folder's name in brackets). Picking a drive is reported; the owner decides.
+// The drive list: one line per drive of the drive map, such as "c: [ann]" or "d: [MUSIC]"
+// (the volume's label, else the root folder's name, in brackets; a volume that is not
+// mounted is listed too). Picking a drive is reported; the owner decides.
 class DriveListView : public QComboBox {
     Q_OBJECT
 public:

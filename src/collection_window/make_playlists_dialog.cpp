@@ -44,7 +44,9 @@ QString AskMakePlaylistsFolder(QWidget* parent, const FileSystem& fs) {
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Make Playlists"));
     // The jukebox's drives beside the folders, as the operator knows them.
     QList<QUrl> drives;
-    for (const Drive& drive : fs.driveMap().drives()) drives.append(QUrl::fromLocalFile(drive.root));
+    for (const Drive& drive : fs.driveMap().drives()) {
+        if (!drive.offline) drives.append(QUrl::fromLocalFile(drive.root));
+    }
     dialog.setSidebarUrls(drives);
     if (const auto start = fs.toNative(QStringLiteral("c:\\"))) dialog.setDirectory(*start);
     while (dialog.exec() == QDialog::Accepted) {

@@ -12,6 +12,7 @@
 #include "password/password_notice.h"
 #include "password/password_setup_dialog.h"
 #include "platform/plain_text.h"
+#include "settings/drive_letter_memory.h"
 #include "settings/settings_file.h"
 #include "sound_menu.h"
 #include "startup/jukebox_context.h"
@@ -423,7 +424,7 @@ void PlayerWindow::acerca_Click() {
 }
 
 void PlayerWindow::Form_Activate() {
-    browser_.refreshDrives();
+    browser_.refreshDrives(RememberedDriveMap(context_.config));
     // Folders made or removed elsewhere show when the operator comes back to the window.
     Dir1->display(browser_.folderPath(), context_.fs, true);
     showBrowser();

@@ -45,8 +45,8 @@ void PlaylistBrowser::setDrive(QChar drive) {
     Drive1_Change();
 }
 
-void PlaylistBrowser::refreshDrives() {
-    fs_.setDriveMap(DriveMap::fromEnvironment());
+void PlaylistBrowser::refreshDrives(DriveMap map) {
+    fs_.setDriveMap(std::move(map));
 }
 
 void PlaylistBrowser::Dir1_Change() {

@@ -9,6 +9,7 @@
 
 namespace platterix {
 
+class DriveMap;
 class FileSystem;
 
 // The seven buttons of the collection-manager window whose enabled state the browser rules.
@@ -45,7 +46,7 @@ public:
     QChar drive() const { return drive_; }
     void setDrive(QChar drive);
     // The drive list's refresh: drives connected or removed since are taken in.
-    void refreshDrives();
+    void refreshDrives(DriveMap map);
 
     void Dir1_Change();
     void Drive1_Change();

@@ -4,6 +4,7 @@
 #include "catalogue/playlist_loader.h"
 #include "jukebox_screen/jukebox_window.h"
 #include "player_window.h"
+#include "settings/drive_letter_memory.h"
 #include "startup/jukebox_context.h"
 #include "startup/platterix_app.h"
 #include "startup/taskbar_proxy.h"
@@ -24,6 +25,8 @@ constexpr qint64 kProgressRepaintMs = 100;
 
 void PlayerWindow::Command5_Click() {
     browser_.setEnabled(BrowserButton::Command5, false);
+    // A volume plugged in since (say one that mounts a while after log-in) loads now.
+    browser_.refreshDrives(RememberedDriveMap(context_.config));
     showBrowser();
     JukeboxWindow& screen = app_.screen();
     screen.stopPlayer();

@@ -1,5 +1,7 @@
 #include "drive_map.h"
 
+#include "volume_scan.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -72,37 +74,45 @@ QString DriveMap::malformedItemsNotice(const QStringList& items) {
              quoted.join(QStringLiteral(", ")));
 }
 
-DriveMap DriveMap::withDefaults(const QString& home, const QStringList& mountParents) {
+DriveMap DriveMap::withDefaults(const QString& home, const QStringList& mountParents,
+                                const std::vector<RememberedVolume>& remembered,
+                                std::vector<RememberedVolume>* learned) {
+    VolumeLetters volumes = AssignVolumeLetters(ScanVolumes(mountParents), remembered);
+    if (learned) *learned = std::move(volumes.learned);
     std::vector<Drive> drives{{u'c', home}, {u'z', QStringLiteral("/")}};
-    char16_t next = u'd';
-    for (const QString& parent : mountParents) {
-        const QStringList volumes =
-            QDir(parent).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QString& volume : volumes) {
-            if (next > u'y') break;
-            drives.push_back({QChar(next++), parent + u'/' + volume});
-        }
-    }
+    drives.insert(drives.end(), volumes.drives.begin(), volumes.drives.end());
     return DriveMap(std::move(drives));
 }
 
-DriveMap DriveMap::fromEnvironment() {
+DriveMap DriveMap::fromEnvironment(const std::vector<RememberedVolume>& remembered,
+                                   std::vector<RememberedVolume>* learned) {
+    if (learned) learned->clear();
     if (qEnvironmentVariableIsSet("PLATTERIX_DRIVES")) {
         return parse(qEnvironmentVariable("PLATTERIX_DRIVES"));
     }
-    QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty()) user = QFileInfo(QDir::homePath()).fileName();
-    return withDefaults(QDir::homePath(),
-                        {QStringLiteral("/media/") + user, QStringLiteral("/run/media/") + user,
-                         QStringLiteral("/mnt")});
+    QStringList parents;
+    if (qEnvironmentVariableIsSet("PLATTERIX_MOUNT_PARENTS")) {
+        parents = qEnvironmentVariable("PLATTERIX_MOUNT_PARENTS").split(u':', Qt::SkipEmptyParts);
+    } else {
+        QString user = qEnvironmentVariable("USER");
+        if (user.isEmpty()) user = QFileInfo(QDir::homePath()).fileName();
+        parents = QStringList{QStringLiteral("/media/") + user,
+                              QStringLiteral("/run/media/") + user, QStringLiteral("/mnt")};
+    }
+    return withDefaults(QDir::homePath(), parents, remembered, learned);
 }
 
 std::optional<QString> DriveMap::rootOf(QChar letter) const {
     const QChar l = letter.toLower();
     for (const Drive& d : drives_) {
-        if (d.letter == l) return d.root;
+        if (d.letter == l && !d.offline) return d.root;
     }
     return std::nullopt;
+}
+
+bool DriveMap::hasDrive(QChar letter) const {
+    const QChar l = letter.toLower();
+    return std::any_of(drives_.begin(), drives_.end(), [&](const Drive& d) { return d.letter == l; });
 }
 
 bool DriveMap::isReady(QChar letter) const {

@@ -7,13 +7,10 @@
 #include <optional>
 #include <vector>
 
-namespace platterix {
+#include "drive.h"
+#include "volume_letters.h"
 
-// A drive of the jukebox's world: a letter and the native folder that is its root.
-struct Drive {
-    QChar letter;  // always lower case, 'a' to 'z'
-    QString root;  // native absolute folder, cleaned, without a trailing '/' (except "/")
-};
+namespace platterix {
 
 // Ordered map from drive letter to native root. The jukebox sees the machine's files
 // only through these drives.
@@ -32,16 +29,24 @@ public:
     // The operator's line for malformed items, naming each; empty when there are none.
     static QString malformedItemsNotice(const QStringList& items);
 
-    // c: = home, z: = "/", d: upwards = the volumes mounted under the given folders
-    // (in the order given, each in name order).
-    static DriveMap withDefaults(const QString& home, const QStringList& mountParents);
+    // c: = home, z: = "/", d: upwards = the volumes found under the given folders (in the
+    // order given, each in name order), each at its remembered letter (AssignVolumeLetters);
+    // assignments made or changed are added to `learned` for the caller to keep.
+    static DriveMap withDefaults(const QString& home, const QStringList& mountParents,
+                                 const std::vector<RememberedVolume>& remembered = {},
+                                 std::vector<RememberedVolume>* learned = nullptr);
 
     // PLATTERIX_DRIVES when set (even when it yields no drive, so a mistyped value never
-    // falls back to the real home folder), else the defaults for the current user.
-    static DriveMap fromEnvironment();
+    // falls back to the real home folder; `learned` stays empty), else the defaults for the
+    // current user. PLATTERIX_MOUNT_PARENTS (folders joined by ":") replaces the mount
+    // folders, for tests that need volumes without mounting any.
+    static DriveMap fromEnvironment(const std::vector<RememberedVolume>& remembered = {},
+                                    std::vector<RememberedVolume>* learned = nullptr);
 
     const std::vector<Drive>& drives() const { return drives_; }
+    // Nothing for a letter that is not mapped or whose drive is offline.
     std::optional<QString> rootOf(QChar letter) const;
+    bool hasDrive(QChar letter) const;
 
     // A drive whose root does not exist or cannot be read is not ready.
     bool isReady(QChar letter) const;

@@ -355,6 +355,17 @@ FileSystem::Lookup FileSystem::resolve(const Parsed& parsed) const {
     return result;
 }
 
+std::optional<QChar> FileSystem::driveOf(const QString& path) const {
+    const std::optional<Parsed> parsed = parse(path);
+    if (!parsed) return std::nullopt;
+    return parsed->drive;
+}
+
+bool FileSystem::isOnDriveNotReady(const QString& path) const {
+    const std::optional<QChar> drive = driveOf(path);
+    return drive && map_.hasDrive(*drive) && !map_.isReady(*drive);
+}
+
 FileSystem::Lookup FileSystem::lookup(const QString& path) const {
     const std::optional<Parsed> parsed = parse(path);
     return parsed ? resolve(*parsed) : Lookup{};
@@ -385,6 +396,7 @@ std::optional<QString> FileSystem::fromNative(const QString& nativePath) const {
     const QString clean = QDir::cleanPath(nativePath);
     const Drive* best = nullptr;
     for (const Drive& d : map_.drives()) {
+        if (d.offline) continue;
         const bool under = d.root == u"/" || clean == d.root || clean.startsWith(d.root + u'/');
         if (under && (!best || d.root.size() > best->root.size())) best = &d;
     }

@@ -75,6 +75,12 @@ public:
     // Makes an existing folder the current folder of its drive (the current drive stays).
     bool setCurrentFolder(const QString& folder);
     bool isDriveReady(QChar drive) const { return map_.isReady(drive); }
+    // The drive a path is on (its own, else the current drive); nothing for a path that
+    // cannot be mapped.
+    std::optional<QChar> driveOf(const QString& path) const;
+    // A path on a drive of the map that is not ready (a volume not mounted, a root that
+    // cannot be read): nothing can be said about its files.
+    bool isOnDriveNotReady(const QString& path) const;
 
     // Opens a normal file for reading, or returns null. Never blocks on special files.
     std::unique_ptr<QFile> openForReading(const QString& path) const;

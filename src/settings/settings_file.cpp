@@ -111,8 +111,21 @@ void DropMissingPlaylists(const FileSystem& fs, JukeboxList& list) {
     // removed one have already been found present. Each folder is listed once for the walk,
     // not once per entry, so a long list (or a foreign file of a million lines) is checked
     // in seconds.
+    // An entry on a drive that is not ready (a volume not mounted yet) is kept: only a
+    // playlist gone from a ready drive is gone.
     const FileSystem::ListingCacheScope listings(fs);
-    list.retain([&](const QString& entry) { return CheckEntry(entry, fs) == EntryCheck::Present; });
+    list.retain([&](const QString& entry) {
+        switch (CheckEntry(entry, fs)) {
+            case EntryCheck::Present:
+                return true;
+            case EntryCheck::CannotProbe:
+                return fs.isOnDriveNotReady(PathOf(entry));
+            case EntryCheck::Missing:
+            case EntryCheck::NotAnEntry:
+                break;
+        }
+        return false;
+    });
 }
 
 }  // namespace platterix

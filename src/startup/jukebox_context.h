@@ -4,6 +4,7 @@
 #include "platform/file_system.h"
 #include "platform/operator_notices.h"
 #include "platform/window_manager.h"
+#include "settings/drive_letter_memory.h"
 #include "settings/program_config.h"
 #include "settings/settings_file.h"
 #include "startup_markers.h"
@@ -15,11 +16,12 @@ namespace platterix {
 // operator's notices.
 struct JukeboxContext {
     explicit JukeboxContext(WindowManager& manager)
-        : fs(DriveMap::fromEnvironment()), windowManager(manager) {}
+        : fs(RememberedDriveMap(config)), windowManager(manager) {}
 
+    ProgramConfig config;  // the program's own choices, beside the settings file (first: the
+                           // drive map reads the letters remembered there)
     FileSystem fs;
     SettingsState settings;
-    ProgramConfig config;  // the program's own choices, beside the settings file
     Catalogue catalogue;
     StartupMarkers markers;
     OperatorNotices notices;

@@ -13,6 +13,9 @@
 #include "support/modal.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +56,12 @@ void tick(CheckListView* list, int row) {
 QStringList texts(const QListWidget* list) {
     QStringList all;
     for (int i = 0; i < list->count(); ++i) all.append(list->item(i)->text());
+    return all;
+}
+
+QStringList texts(const QComboBox* list) {
+    QStringList all;
+    for (int i = 0; i < list->count(); ++i) all.append(list->itemText(i));
     return all;
 }
 
@@ -109,6 +118,57 @@ private slots:
         QTest::mouseClick(player.Command4, Qt::LeftButton);
         QCOMPARE(player.List2->count(), 0);
         QVERIFY(!player.Command4->isEnabled() && !player.Command5->isEnabled());
+    }
+
+    // Volumes keep their letters in the drive list whatever is plugged in later, and entries
+    // on a volume that is not mounted at start wait for it instead of being dropped.
+    void volumesKeepTheirLettersAndTheirEntries() {
+        const QString media = t_.drives->useDefaultMap();
+        const auto plug = [&](const QString& volume) {
+            const QString lists = media + "/" + volume + "/lists";
+            QDir().mkpath(lists);
+            for (const auto& [name, bytes] : {std::pair<QString, QByteArray>{"a.m3u", "#EXTM3U\r\nsong.mp3\r\n"},
+                                              {"song.mp3", ""}}) {
+                QFile file(lists + "/" + name);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(bytes);
+            }
+        };
+        const auto unplug = [&](const QString& volume) {
+            QDir(media + "/" + volume).removeRecursively();
+        };
+        const auto activate = [](PlayerWindow& player) {  // as when the operator comes back
+            QEvent event(QEvent::WindowActivate);
+            QCoreApplication::sendEvent(&player, &event);
+        };
+        const auto reload = [&](PlayerWindow& player) {
+            QTest::mouseClick(player.Command5, Qt::LeftButton);
+            return t_.app->context().catalogue.songCount(1);
+        };
+        plug("MUSIC");
+        PlayerWindow* player = &started();
+        QCOMPARE(texts(player->Drive1), QStringList({"c: [c]", "d: [MUSIC]", "z: [/]"}));
+        emit player->Drive1->activated(1);  // d:, as picked by the operator
+        openFolder(player->Dir1, "lists");
+        tick(player->List1, 0);
+        QTest::mouseClick(player->Command3, Qt::LeftButton);
+        QCOMPARE(reload(*player), 1);
+
+        plug("BACKUP");  // its name sorts first
+        activate(*player);
+        QCOMPARE(texts(player->Drive1),
+                 QStringList({"c: [c]", "d: [MUSIC]", "e: [BACKUP]", "z: [/]"}));
+
+        unplug("MUSIC");  // not mounted at the next start
+        player = &started();
+        QCOMPARE(texts(player->List2), QStringList({"a.m3u" + kPad + "*d:\\lists\\"}));
+        QCOMPARE(texts(player->Drive1),
+                 QStringList({"c: [c]", "d: [MUSIC]", "e: [BACKUP]", "z: [/]"}));
+        QCOMPARE(reload(*player), 0);  // an Album without lines
+        QCOMPARE(t_.app->context().catalogue.AlbumPaths[1].trimmed(), QString("d:\\lists\\a.m3u"));
+
+        plug("MUSIC");  // back: RELOAD alone finds it
+        QCOMPARE(reload(*player), 1);
     }
 
     void theModeSwitchWritesTheSettings() {

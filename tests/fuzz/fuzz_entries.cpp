@@ -175,7 +175,10 @@ QStringList blockLines(const QString& block) {
 QString checkSettingsState(const SettingsState& state, const FileSystem& fs, const char* when) {
     const QString prefix = QLatin1String(when) + QStringLiteral(": ");
     for (const QString& entry : state.jukeboxList.entries()) {
-        if (CheckEntry(entry, fs) != EntryCheck::Present) {
+        // An entry on a drive that is not ready (e:) waits for the drive; any other must be there.
+        const EntryCheck check = CheckEntry(entry, fs);
+        const bool waits = check == EntryCheck::CannotProbe && fs.isOnDriveNotReady(PathOf(entry));
+        if (check != EntryCheck::Present && !waits) {
             return prefix + QStringLiteral("an entry whose playlist is missing was kept");
         }
     }

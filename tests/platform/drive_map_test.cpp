@@ -26,9 +26,10 @@ TEST(DriveMap, ParsesTheEnvironmentForm) {
 
 TEST(DriveMap, DefaultsAreHomeThenVolumesThenTheWholeFileSystem) {
     QTemporaryDir temp;
-    QDir(temp.path()).mkpath("media/usb2");
-    QDir(temp.path()).mkpath("media/usb1");
-    QDir(temp.path()).mkpath("mnt/backup");
+    for (const char* volume : {"media/usb2", "media/usb1", "mnt/backup"}) {
+        QDir(temp.path()).mkpath(QString(volume) + "/music");
+    }
+    QDir(temp.path()).mkpath("mnt/unplugged");  // empty, nothing mounted on it: no volume
     const DriveMap map = DriveMap::withDefaults(
         "/home/ann", {temp.path() + "/media", temp.path() + "/nowhere", temp.path() + "/mnt"});
     EXPECT_EQ(map.rootOf(u'c'), "/home/ann");
@@ -36,6 +37,7 @@ TEST(DriveMap, DefaultsAreHomeThenVolumesThenTheWholeFileSystem) {
     EXPECT_EQ(map.rootOf(u'e'), temp.path() + "/media/usb2");
     EXPECT_EQ(map.rootOf(u'f'), temp.path() + "/mnt/backup");
     EXPECT_EQ(map.rootOf(u'z'), "/");
+    EXPECT_EQ(map.drives().size(), 5u);
 }
 
 TEST(DriveMap, SetButEmptyEnvironmentMapsNothing) {

@@ -169,6 +169,16 @@ TEST_F(SettingsFileTest, MissingPlaylistsAreDroppedAtStart) {
                                                  "\r\r\n[Password]\r\r\r\r\n[Mode]\r\r\r\n");
 }
 
+TEST_F(SettingsFileTest, EntriesOnADriveThatIsNotReadyAreKept) {
+    remap("c=%1/c;e=%1/not-mounted;f=%1/c/m");
+    writeFile("c:\\m\\b.m3u");
+    writeIni("[Songs]\r\r\n" + entry("x.m3u", "e:\\lists\\").toUtf8() + "\r\r\n" +
+             entry("gone.m3u", "f:\\").toUtf8() + "\r\r\n" + entry("b.m3u", "f:\\").toUtf8() +
+             "\r\r\n");
+    EXPECT_EQ(read().jukeboxList.entries(),
+              QStringList({entry("b.m3u", "f:\\"), entry("x.m3u", "e:\\lists\\")}));
+}
+
 TEST_F(SettingsFileTest, AtMost2011EntriesAreWritten) {
     writeFile("c:\\m\\a.m3u");
     SettingsState state;

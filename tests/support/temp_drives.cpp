@@ -18,7 +18,29 @@ TempDrives::TempDrives() {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(temp_.path() + QStringLiteral("/config")));
 }
 
+QString TempDrives::useDefaultMap() {
+    const QString media = temp_.path() + QStringLiteral("/media");
+    QDir().mkpath(media);
+    save("HOME");
+    save("PLATTERIX_MOUNT_PARENTS");
+    qunsetenv("PLATTERIX_DRIVES");  // put back by the destructor
+    qputenv("HOME", QFile::encodeName(temp_.path() + QStringLiteral("/c")));
+    qputenv("PLATTERIX_MOUNT_PARENTS", QFile::encodeName(media));
+    return media;
+}
+
+void TempDrives::save(const char* name) {
+    saved_.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+}
+
 TempDrives::~TempDrives() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+        if (it->wasSet) {
+            qputenv(it->name, it->value);
+        } else {
+            qunsetenv(it->name);
+        }
+    }
     if (hadDrives_) {
         qputenv("PLATTERIX_DRIVES", savedDrives_);
     } else {

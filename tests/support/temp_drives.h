@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <vector>
+
 namespace platterix::testing {
 
 // Drives c: and d: in a fresh temporary folder, mapped through PLATTERIX_DRIVES exactly as
@@ -28,8 +30,19 @@ public:
     bool exists(const QString& drivePath) const;
     // Maps the drives anew, e.g. "c=%1/c;e=%1/gone" with %1 the temporary folder.
     void remap(const QString& mapWithTempFolder);
+    // The program's default drive map instead: c: is the temporary "c" folder (as home) and
+    // the volumes are the folders under the temporary "media" folder, as if mounted there.
+    // Returns that folder.
+    QString useDefaultMap();
 
 private:
+    struct SavedVariable {
+        const char* name;
+        bool wasSet;
+        QByteArray value;
+    };
+    void save(const char* name);
+    std::vector<SavedVariable> saved_;
     QTemporaryDir temp_;
     QByteArray savedDrives_;
     bool hadDrives_ = false;

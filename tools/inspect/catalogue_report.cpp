@@ -6,6 +6,7 @@
 #include "catalogue_json.h"
 #include "password/stored_password.h"
 #include "platform/file_system.h"
+#include "settings/drive_letter_memory.h"
 #include "settings/settings_file.h"
 
 #include <QFileInfo>
@@ -75,7 +76,7 @@ int inspectPlaylists(const QStringList& paths, std::FILE* out, std::FILE* err) {
     if (paths.size() > kMaxAlbums) {
         return usageError(err, QString("at most %1 playlists, as a reload loads").arg(kMaxAlbums));
     }
-    const FileSystem fs(DriveMap::fromEnvironment());
+    const FileSystem fs(RememberedDriveMap());
     std::vector<QString> albumPaths;
     for (const QString& path : paths) {
         const std::optional<QString> albumPath = albumPathOf(path, fs);
@@ -95,7 +96,7 @@ int inspectPlaylists(const QStringList& paths, std::FILE* out, std::FILE* err) {
 }
 
 int inspectSettings(std::FILE* out) {
-    const FileSystem fs(DriveMap::fromEnvironment());
+    const FileSystem fs(RememberedDriveMap());
     SettingsState settings;
     ReadSettings(fs, settings);
     auto catalogue = std::make_unique<Catalogue>();

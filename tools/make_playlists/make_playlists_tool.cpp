@@ -3,6 +3,7 @@
 #include "catalogue/playlist_maker.h"
 #include "platform/drive_map.h"
 #include "platform/file_system.h"
+#include "settings/drive_letter_memory.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -47,7 +48,7 @@ bool isDriveForm(const QString& path) {
 std::optional<QString> nativeFolder(const QString& argument) {
     QString path = argument;
     if (isDriveForm(argument)) {
-        const FileSystem fs(DriveMap::fromEnvironment());
+        const FileSystem fs(RememberedDriveMap());
         const std::optional<QString> native = fs.toNative(argument);
         if (!native) return std::nullopt;
         path = *native;
