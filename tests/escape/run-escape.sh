@@ -16,23 +16,9 @@ out=$(realpath -m "$2")
 size=${3:-1024x768}
 program="$prefix/bin/platterix"
 [ -x "$program" ] || { echo "escape: no program at $program" >&2; exit 2; }
-mkdir -p "$out"
-rm -f "$out"/*.png
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "escape FAILED: $*" >&2
-  [ -n "${DISPLAY:-}" ] && import -window root "$out/failed.png" 2>/dev/null || true
-  exit 1
-}
 # shellcheck source=../support/x11_session.sh
 source "$(dirname "$(realpath "$0")")/../support/x11_session.sh"
+x_test_begin "escape" "$out"
 
 w=${size%x*}
 h=${size#*x}
