@@ -406,7 +406,7 @@ void PlayerWindow::switchMode(JukeboxMode mode) {
 }
 
 void PlayerWindow::pa_Click() {
-    PasswordSetupDialog dialog(context_.settings, context_.fs, this);
+    PasswordSetupDialog dialog(context_.settings, context_.fs, context_.windowManager, this);
     if (dialog.exec() == QDialog::Accepted) {
         ReportSettingsWrite(context_.notices, context_.fs, dialog.settingsWritten());
     }

@@ -2,6 +2,7 @@
 
 #include "password_window_parts.h"
 #include "platform/file_system.h"
+#include "platform/front_keeper.h"
 #include "platform/screen_metrics.h"
 #include "settings/settings_file.h"
 
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QHideEvent>
 #include <QShowEvent>
 
 #include <algorithm>
@@ -94,11 +96,17 @@ void PaintPadlock(QPainter& painter) {
 }  // namespace
 
 PasswordSetupDialog::PasswordSetupDialog(SettingsState& settings, const FileSystem& fs,
-                                         QWidget* parent)
-    : QDialog(parent), settings_(settings), fs_(fs), entry_(settings.passwordEnabled) {
+                                         WindowManager& windowManager, QWidget* parent)
+    : QDialog(parent),
+      settings_(settings),
+      fs_(fs),
+      entry_(settings.passwordEnabled),
+      keeper_(std::make_unique<FrontKeeper>(*this, windowManager, FrontKeeper::Keep::InView)) {
     buildWindow();
     Form_Load();
 }
+
+PasswordSetupDialog::~PasswordSetupDialog() = default;
 
 void PasswordSetupDialog::buildWindow() {
     setObjectName(QStringLiteral("pass"));
@@ -180,8 +188,15 @@ void PasswordSetupDialog::showEvent(QShowEvent* event) {
         // Every opening starts afresh, even when a caller shows the same object again.
         Form_Load();
         CentreOnScreen(*this);
+        keeper_->hold();
     }
     QDialog::showEvent(event);
+}
+
+void PasswordSetupDialog::hideEvent(QHideEvent* event) {
+    // Closed or hidden by the program; a window manager's minimise is undone instead.
+    if (!event->spontaneous()) keeper_->release();
+    QDialog::hideEvent(event);
 }
 
 void PasswordSetupDialog::Form_Load() {

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -13,6 +15,8 @@ class QPushButton;
 namespace platterix {
 
 class FileSystem;
+class FrontKeeper;
+class WindowManager;
 struct SettingsState;
 
 // The password set-up dialog `pass`: the operator types a new password on the keypad,
@@ -25,7 +29,9 @@ class PasswordSetupDialog : public QDialog {
     Q_OBJECT
 
 public:
-    PasswordSetupDialog(SettingsState& settings, const FileSystem& fs, QWidget* parent = nullptr);
+    PasswordSetupDialog(SettingsState& settings, const FileSystem& fs, WindowManager& windowManager,
+                        QWidget* parent = nullptr);
+    ~PasswordSetupDialog() override;
 
     // The working state, for the window's own tests.
     const PasswordEntry& working() const { return entry_; }
@@ -37,6 +43,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void buildWindow();
@@ -51,6 +58,9 @@ private:
     const FileSystem& fs_;
     PasswordEntry entry_;
     bool settingsWritten_ = false;
+    // Window managers offer a minimise button whatever the dialog asks for, and minimise
+    // the owner window with it; this undoes that while the dialog is up.
+    std::unique_ptr<FrontKeeper> keeper_;
 
     QGroupBox* Frame1 = nullptr;
     QPushButton* Command14 = nullptr;

@@ -5,8 +5,8 @@
 
 namespace platterix {
 
-FrontKeeper::FrontKeeper(QWidget& window, WindowManager& manager)
-    : window_(window), manager_(manager) {
+FrontKeeper::FrontKeeper(QWidget& window, WindowManager& manager, Keep keep)
+    : window_(window), manager_(manager), keep_(keep) {
     watch_.setInterval(kWatchMs);
     connect(&watch_, &QTimer::timeout, this, &FrontKeeper::check);
     window_.installEventFilter(this);
@@ -24,7 +24,8 @@ void FrontKeeper::hold() {
     }
     holding_ = true;
     refusedFor_.invalidate();
-    takeGrab();
+    // A dialog just shown is not on the screen yet: it is first looked at by the watch.
+    if (keep_ == Keep::Front) takeGrab();
     watch_.start();
 }
 
@@ -32,6 +33,7 @@ void FrontKeeper::release() {
     if (!holding_) return;
     holding_ = false;
     watch_.stop();
+    if (keep_ == Keep::InView) return;
     manager_.allowTaskSwitching();
     report(true);  // nothing left to hold
 }
@@ -39,9 +41,21 @@ void FrontKeeper::release() {
 void FrontKeeper::check() {
     checkQueued_ = false;
     if (!holding_) return;
+    if (keep_ == Keep::InView) {
+        bringBackInView();
+        return;
+    }
     const bool inFront = manager_.holdsFront(window_);
     if (!inFront) manager_.bringBack(window_);
     if (!inFront || grab_ != GrabResult::Held) takeGrab();
+}
+
+void FrontKeeper::bringBackInView() {
+    if (manager_.inView(window_)) return;
+    // The owner first, so that the dialog comes back above it.
+    QWidget* owner = window_.parentWidget() ? window_.parentWidget()->window() : nullptr;
+    if (owner && !manager_.inView(*owner)) manager_.bringBack(*owner);
+    manager_.bringBack(window_);
 }
 
 void FrontKeeper::takeGrab() {
@@ -66,9 +80,12 @@ void FrontKeeper::report(bool holds) {
 bool FrontKeeper::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_ && holding_ && !checkQueued_) {
         switch (event->type()) {
+            case QEvent::WindowDeactivate:
+                // Another window may have the focus over a dialog only kept in view.
+                if (keep_ == Keep::InView) break;
+                [[fallthrough]];
             case QEvent::WindowStateChange:
             case QEvent::Hide:
-            case QEvent::WindowDeactivate:
                 // Undone once the event has run its course, so the window system's own
                 // handling of it does not undo the undoing.
                 checkQueued_ = true;

@@ -16,9 +16,15 @@ namespace platterix {
 // grab, and whatever takes it from the front (minimise, shade, another desktop, an unmap,
 // another window taking the focus) is undone at once: restored, raised, focused and grabbed
 // again. A grab that cannot be had is retried until it holds.
+//
+// An operator's dialog is only kept in view: no grab, and other windows may come above it and
+// take the focus, but a minimise, shade or move to another desktop is undone, together with
+// its owner window, which some window managers minimise along with a dialog.
 class FrontKeeper : public QObject {
     Q_OBJECT
 public:
+    enum class Keep { Front, InView };
+
     // How often a holding keeper looks whether the window is still in front.
     static constexpr int kWatchMs = 250;
     // How long a refused grab may last before it counts as failing (a window just shown is
@@ -26,11 +32,11 @@ public:
     static constexpr int kGraceMs = 1500;
     static constexpr int kRetryMs = 3000;
 
-    FrontKeeper(QWidget& window, WindowManager& manager);
+    FrontKeeper(QWidget& window, WindowManager& manager, Keep keep = Keep::Front);
     ~FrontKeeper() override;
 
-    // Takes the grab and starts keeping the window in front; holding again looks at once
-    // whether it still is.
+    // Takes the grab (keeping in front) and starts keeping the window; holding again looks at
+    // once whether it still is where it must be.
     void hold();
     // Lets the grab go and stops watching; harmless when not holding.
     void release();
@@ -52,8 +58,11 @@ private:
     void takeGrab();
     void report(bool holds);
 
+    void bringBackInView();
+
     QWidget& window_;
     WindowManager& manager_;
+    const Keep keep_;
     QTimer watch_;
     bool holding_ = false;
     GrabResult grab_ = GrabResult::Refused;

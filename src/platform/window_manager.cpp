@@ -67,6 +67,11 @@ bool QtWindowManager::holdsFront(QWidget& window) {
     return window.isVisible() && !window.isMinimized() && window.isActiveWindow();
 }
 
+bool QtWindowManager::inView(QWidget& window) {
+    if (const auto facts = x11::Facts(NativeId(window))) return x11::InView(*facts);
+    return window.isVisible() && !window.isMinimized();
+}
+
 void QtWindowManager::bringBack(QWidget& window) {
     if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();

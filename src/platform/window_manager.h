@@ -37,6 +37,9 @@ public:
     // Whether `window` is where a locked window must be: shown, not minimised or shaded, on
     // the desktop in view, above the other windows and holding the keyboard focus.
     virtual bool holdsFront(QWidget& window) = 0;
+    // Whether `window` can be seen at all: shown, not minimised or shaded, on the desktop in
+    // view (whatever lies above it or has the focus).
+    virtual bool inView(QWidget& window) = 0;
     // Undoes whatever took `window` from the front: restores it from minimised or shaded,
     // brings it to the desktop in view, raises it and gives it the focus.
     virtual void bringBack(QWidget& window) = 0;
@@ -57,6 +60,7 @@ public:
     GrabResult suppressTaskSwitching(QWidget& window) override;
     void allowTaskSwitching() override;
     bool holdsFront(QWidget& window) override;
+    bool inView(QWidget& window) override;
     void bringBack(QWidget& window) override;
     void keepDisplayAwake(bool awake) override;
 

@@ -15,9 +15,12 @@ struct FrontFacts {
     bool onTop = false;             // last in the window manager's stacking order
 };
 
+inline bool InView(const FrontFacts& facts) {
+    return facts.viewable && !facts.shadedOrHidden && facts.onCurrentDesktop;
+}
+
 inline bool InFront(const FrontFacts& facts) {
-    return facts.viewable && !facts.shadedOrHidden && facts.onCurrentDesktop && facts.focused &&
-           facts.onTop;
+    return InView(facts) && facts.focused && facts.onTop;
 }
 
 // The facts about window `id`; nothing when the program does not run on an X server.

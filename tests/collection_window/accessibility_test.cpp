@@ -74,7 +74,7 @@ private slots:
                  qPrintable(namelessControls(&t_.app->screen()).join(", ")));
 
         SettingsState settings;
-        PasswordSetupDialog setup(settings, t_.app->context().fs);
+        PasswordSetupDialog setup(settings, t_.app->context().fs, *t_.windows);
         QVERIFY2(namelessControls(&setup).isEmpty(), qPrintable(namelessControls(&setup).join(", ")));
         PasswordPrompt prompt(QString(), *t_.windows);
         QVERIFY2(namelessControls(&prompt).isEmpty(), qPrintable(namelessControls(&prompt).join(", ")));

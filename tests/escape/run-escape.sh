@@ -16,23 +16,9 @@ out=$(realpath -m "$2")
 size=${3:-1024x768}
 program="$prefix/bin/platterix"
 [ -x "$program" ] || { echo "escape: no program at $program" >&2; exit 2; }
-mkdir -p "$out"
-rm -f "$out"/*.png
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "escape FAILED: $*" >&2
-  [ -n "${DISPLAY:-}" ] && import -window root "$out/failed.png" 2>/dev/null || true
-  exit 1
-}
 # shellcheck source=../support/x11_session.sh
 source "$(dirname "$(realpath "$0")")/../support/x11_session.sh"
+x_test_begin "escape" "$out"
 
 w=${size%x*}
 h=${size#*x}
@@ -224,6 +210,52 @@ wmctrl -i -a "$player"
 sleep 1.2
 [ "$(xdotool getwindowfocus)" = "$player" ] || fail "the mini-player screen took the focus back"
 kill -0 "$app" 2>/dev/null || fail "the program ended"
+
+echo "- the password set-up dialog cannot take the collection-manager window down"
+click $(sp 974 25)  # Minimize: the mini-player screen goes at once
+wait_until 10 sh -c "! xdotool search --onlyvisible --name '^800x600$' >/dev/null" ||
+  fail "the Minimize label did not put the mini-player screen away"
+xdotool windowactivate --sync "$player"
+xdotool key alt+m
+sleep 0.5
+xdotool key w
+wait_until 5 xdotool search --onlyvisible --name '^Password$' || fail "Mode > Password... did not open the set-up dialog"
+setup=$(window_of '^Password$')
+sleep 0.5
+hidden_or_shaded() { xprop -id "$1" _NET_WM_STATE | grep -qE '_NET_WM_STATE_(HIDDEN|SHADED)'; }
+# The dialog and the window it belongs to can be seen, on the desktop in view.
+setup_in_view() {
+  local window
+  for window in "$setup" "$player"; do
+    viewable "$window" && ! hidden_or_shaded "$window" && on_current_desktop "$window" || return 1
+  done
+}
+# The minimise button of the dialog's title bar, at the frame's right end before the maximise
+# and close buttons.
+read -r fx fy fw _ < <(client_area "$setup")
+minimise_button="$((fx + fw - 42)) $((fy - 10))"
+for request in "minimise:xdotool windowminimize $setup" \
+               "minimise button:xdotool mousemove $minimise_button click 1" \
+               "shade:wmctrl -i -r $setup -b add,shaded" \
+               "send to desktop:wmctrl -i -r $setup -t 1" \
+               "minimise the owner:xdotool windowminimize $player"; do
+  attempts=$((attempts + 1))
+  bash -c "${request#*:}" >/dev/null 2>&1 || true
+  sleep 0.4
+  if ! wait_until 3 setup_in_view; then
+    escapes=$((escapes + 1))
+    found+=("set-up dialog/${request%%:*}")
+    echo "  ESCAPE set-up dialog/${request%%:*}"
+    import -window root "$out/escape-$escapes.png" 2>/dev/null || true
+    xdotool set_desktop 0 2>/dev/null || true
+    wmctrl -i -a "$player" 2>/dev/null || true
+    wmctrl -i -a "$setup" 2>/dev/null || true
+    sleep 0.5
+  fi
+done
+import -window root "$out/setup-dialog.png"
+xdotool key Escape
+wait_until 5 sh -c "! xdotool search --onlyvisible --name '^Password$' >/dev/null" || fail "the set-up dialog did not close"
 
 echo "escape test: $attempts attempts, $escapes escapes"
 for each in "${found[@]}"; do echo "  $each"; done

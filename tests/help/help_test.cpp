@@ -244,8 +244,8 @@ private slots:
         const QStringList sections = {
             "contents",     "what",     "starting", "manager",   "drives-folders", "playlist-list",
             "jukebox-list", "reload",   "menus",    "playlists", "song-paths",     "covers",
-            "screen",       "visitors", "modes",    "password",  "leaving",        "collections",
-            "settings",     "drives",   "inspect",  "limits",    "problems"};
+            "screen",       "visitors", "modes",    "kiosk",     "password",       "leaving",
+            "collections",  "settings", "drives",   "inspect",   "limits",         "problems"};
         for (const QString& section : sections) {
             QVERIFY2(anchors.contains(section), qPrintable(section));
         }

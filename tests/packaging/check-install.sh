@@ -51,6 +51,10 @@ expected_files() {
     done
     echo share/icons/hicolor/scalable/apps/platterix.svg
     echo share/platterix/Platterix.HLP
+    echo libexec/platterix/platterix-kiosk-session
+    echo share/platterix/openbox-kiosk.xml
+    echo share/xsessions/platterix-kiosk.desktop
+    echo share/doc/platterix/examples/90-platterix-kiosk.conf
   } | LC_ALL=C sort
 }
 
@@ -106,6 +110,21 @@ if command -v desktop-file-validate >/dev/null; then
 else
   echo "note: desktop-file-validate (desktop-file-utils) is not installed; the menu entry was checked by its keys only"
 fi
+
+# The kiosk session: its entry for display managers starts the launcher of this installation.
+kiosk_launcher="$prefix/libexec/platterix/platterix-kiosk-session"
+session="$prefix/share/xsessions/platterix-kiosk.desktop"
+[ -x "$kiosk_launcher" ] || fail "the kiosk session's launcher is not an executable"
+for line in "Type=Application" "Name=Platterix Kiosk" "Exec=$kiosk_launcher" "TryExec=$kiosk_launcher"; do
+  grep -qxF -- "$line" "$session" || fail "the kiosk session entry lacks '$line'"
+done
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$session" || fail "desktop-file-validate rejects the kiosk session entry"
+fi
+cmp -s "$source_dir/packaging/kiosk/openbox-kiosk.xml" "$prefix/share/platterix/openbox-kiosk.xml" ||
+  fail "share/platterix/openbox-kiosk.xml is not the kiosk's window manager configuration"
+grep -qF 'Option "DontZap" "true"' "$prefix/share/doc/platterix/examples/90-platterix-kiosk.conf" ||
+  fail "the X server example does not stop Ctrl+Alt+Backspace"
 
 for page in platterix platterix-inspect platterix-make-playlists; do
   man_page="$prefix/share/man/man1/$page.1.gz"
@@ -174,6 +193,10 @@ fi
 for package in "${needed[@]}"; do
   grep -qE "(^|, )${package//+/\\+}( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
+recommends=$(dpkg-deb --field "$deb" Recommends)
+for package in openbox x11-xserver-utils; do
+  grep -qE "(^|, )$package( |,|$)" <<<"$recommends" || fail "Recommends lacks $package (the kiosk session runs it): $recommends"
+done
 repeated=$(sed 's/, /\n/g' <<<"$depends" | sed 's/ .*//' | LC_ALL=C sort | uniq -d | tr '\n' ' ')
 [ -z "$repeated" ] || fail "Depends names packages more than once ($repeated): $depends"
 
@@ -190,6 +213,11 @@ for program in platterix platterix-inspect platterix-make-playlists; do
   grep -qE "^-rwxr-xr-x .* \./usr/bin/$program\$" <<<"$contents" ||
     fail "/usr/bin/$program is not an executable of the package"
 done
+grep -qE "^-rwxr-xr-x .* \./usr/libexec/platterix/platterix-kiosk-session\$" <<<"$contents" ||
+  fail "the kiosk session's launcher is not an executable of the package"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/xsessions/platterix-kiosk.desktop >"$work/kiosk.desktop"
+grep -qxF "Exec=/usr/libexec/platterix/platterix-kiosk-session" "$work/kiosk.desktop" ||
+  fail "the package's kiosk session entry does not start /usr/libexec/platterix/platterix-kiosk-session"
 
 # Built with Debian's hardening flags: immediate binding and fortified functions.
 dpkg-deb --extract "$deb" "$work/unpacked"

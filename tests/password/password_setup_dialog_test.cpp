@@ -2,7 +2,9 @@
 #include "password/stored_password.h"
 #include "platform/drive_map.h"
 #include "platform/file_system.h"
+#include "platform/front_keeper.h"
 #include "platform/screen_metrics.h"
+#include "support/recording_window_manager.h"
 #include "settings/settings_file.h"
 #include "support/temp_drives.h"
 
@@ -44,6 +46,7 @@ private slots:
     void leavingWithoutOkChangesNothing();
     void everyShowingStartsAfresh();
     void storingTheSameDigitsTwiceGivesTwoFormsThatBothMatch();
+    void aMinimisedDialogComesBackWithItsOwner();
 
 private:
     // A settings file as an older program might have left it (line feeds only), so that
@@ -64,6 +67,7 @@ private:
     std::optional<TempDrives> drives_;
     std::unique_ptr<FileSystem> fs_;
     SettingsState settings_;
+    testing::RecordingWindowManager windows_;
 };
 
 namespace {
@@ -110,7 +114,7 @@ void PasswordSetupDialogTest::startWith(bool enabled) {
 }
 
 int PasswordSetupDialogTest::openDialog(const std::function<void(PasswordSetupDialog&)>& inside) {
-    PasswordSetupDialog dialog(settings_, *fs_);
+    PasswordSetupDialog dialog(settings_, *fs_, windows_);
     QTimer::singleShot(0, &dialog, [&] {
         if (QApplication::activeModalWidget() == &dialog && QTest::qWaitForWindowActive(&dialog)) {
             inside(dialog);
@@ -151,7 +155,7 @@ void PasswordSetupDialogTest::pressKeys(PasswordSetupDialog& dialog, const QStri
 }
 
 void PasswordSetupDialogTest::windowAsDesigned() {
-    PasswordSetupDialog dialog(settings_, *fs_);
+    PasswordSetupDialog dialog(settings_, *fs_, windows_);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
@@ -212,7 +216,7 @@ void PasswordSetupDialogTest::windowAsDesigned() {
 }
 
 void PasswordSetupDialogTest::eachKeyTypesItsDigit() {
-    PasswordSetupDialog dialog(settings_, *fs_);
+    PasswordSetupDialog dialog(settings_, *fs_, windows_);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     for (const auto& [name, digit] : kKeys) {
@@ -381,7 +385,7 @@ void PasswordSetupDialogTest::leavingWithoutOkChangesNothing() {
 
 void PasswordSetupDialogTest::everyShowingStartsAfresh() {
     // A caller that keeps one dialog object and shows it again gets a fresh opening too.
-    PasswordSetupDialog dialog(settings_, *fs_);
+    PasswordSetupDialog dialog(settings_, *fs_, windows_);
     const auto inside = [&](const std::function<void()>& actions) {
         QTimer::singleShot(0, &dialog, [&] {
             actions();
@@ -416,6 +420,31 @@ void PasswordSetupDialogTest::storingTheSameDigitsTwiceGivesTwoFormsThatBothMatc
     QVERIFY(forms[0] != forms[1]);
     QVERIFY(stored_password::Matches("2468", forms[0]));
     QVERIFY(stored_password::Matches("2468", forms[1]));
+}
+
+// Window managers offer the dialog a minimise button whatever it asks for, and take its owner
+// down with it: both come back at once, while the dialog is up and not after it closed.
+void PasswordSetupDialogTest::aMinimisedDialogComesBackWithItsOwner() {
+    QWidget owner;
+    owner.setWindowTitle(QStringLiteral("Owner"));
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    PasswordSetupDialog dialog(settings_, *fs_, windows_, &owner);
+    QTimer::singleShot(0, &dialog, [&] {
+        owner.setWindowState(Qt::WindowMinimized);
+        dialog.setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(!dialog.isMinimized());
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!owner.isMinimized());
+        QCOMPARE(windows_.calls, QStringList({"bring back Owner", "bring back Password"}));
+        QTest::mouseClick(button(dialog, "Command4"), Qt::LeftButton);
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    windows_.calls.clear();
+    owner.setWindowState(Qt::WindowMinimized);
+    QTest::qWait(3 * FrontKeeper::kWatchMs);
+    QVERIFY(windows_.calls.isEmpty());
+    QVERIFY(!dialog.isVisible());
 }
 
 }  // namespace platterix

@@ -1,6 +1,29 @@
 # Helpers for tests that drive the real program on a real X server (Xvfb with openbox) through
-# xdotool. Sourced by the end-to-end and the escape tests; they set `pids` (an array of
-# processes to end) and `fail` (reports a failure and exits) themselves.
+# xdotool. Sourced by the end-to-end, escape and kiosk session tests; they set `pids` (an array
+# of processes to end) and `fail` (reports a failure and exits) themselves or through
+# x_test_begin.
+
+# x_test_begin LABEL OUTPUT_FOLDER: the frame of such a test: OUTPUT_FOLDER for its pictures
+# (emptied of earlier ones), a temporary folder `work`, the processes `pids` ended on exit, and
+# `fail`, which says what failed, leaves a picture of the screen and exits.
+x_test_begin() {
+  x_test_label=$1
+  x_test_out=$2
+  mkdir -p "$x_test_out"
+  rm -f "$x_test_out"/*.png
+  work=$(mktemp -d)
+  pids=()
+  trap x_test_end EXIT
+  fail() {
+    echo "$x_test_label FAILED: $*" >&2
+    [ -n "${DISPLAY:-}" ] && import -window root "$x_test_out/failed.png" 2>/dev/null || true
+    exit 1
+  }
+}
+x_test_end() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
 
 # wait_until SECONDS COMMAND...: retries until the command succeeds.
 wait_until() {
@@ -27,9 +50,9 @@ click() {
   sleep 0.3
 }
 
-# start_display WIDTHxHEIGHT [OPENBOX_CONFIG]: a fresh X server on a free display, with openbox
-# managing it; exports DISPLAY.
-start_display() {
+# start_x_server WIDTHxHEIGHT: a fresh X server on a free display, with no window manager;
+# exports DISPLAY.
+start_x_server() {
   # Xvfb picks a free display itself and tells its number.
   exec {display_fd}<> <(:)
   Xvfb -displayfd "$display_fd" -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
@@ -39,6 +62,17 @@ start_display() {
   exec {display_fd}<&-
   export DISPLAY=":$number"
   wait_until 10 xdpyinfo || fail "Xvfb did not answer"
+}
+
+# A window manager runs on the display.
+window_manager_runs() {
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"
+}
+
+# start_display WIDTHxHEIGHT [OPENBOX_CONFIG]: a fresh X server on a free display, with openbox
+# managing it; exports DISPLAY.
+start_display() {
+  start_x_server "$1"
   if [ -n "${2:-}" ]; then
     openbox --config-file "$2" >/dev/null 2>&1 &
   else
@@ -46,7 +80,7 @@ start_display() {
   fi
   pids+=($!)
   # A loaded machine can take a while to start the window manager.
-  wait_until 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+  wait_until 30 window_manager_runs ||
     fail "openbox did not start"
   sleep 0.5
 }
