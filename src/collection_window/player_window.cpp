@@ -250,7 +250,7 @@ void PlayerWindow::Form_Resize() {
     const PlayerWindowClass& windowClass = PlayerWindowClassFor(workArea.width());
     const PlayerWindowPlacement placement = PlacePlayerWindow(
         windowClass, workArea,
-        {context_.markers.placementPending(), context_.markers.SplashClosed == u"no"});
+        {context_.markers.placementPending(), context_.markers.SplashClosed == kSplashHandingOver});
     if (placement.position) {
         rect_.left = placement.position->x();
         rect_.top = placement.position->y();

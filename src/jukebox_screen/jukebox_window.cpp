@@ -358,7 +358,7 @@ void JukeboxWindow::Form_Resize() {
     const double perPixel = twips::PerPixel(display);
     const JukeboxLayout layout = LayOutJukeboxScreen(
         {static_cast<float>(area.width()), static_cast<float>(area.height()), twips::WorkArea(),
-         context_.settings.mode == JukeboxMode::MiniPlayer, state.ScreenReady != u"0"});
+         context_.settings.mode == JukeboxMode::MiniPlayer, state.ScreenReady != kScreenHeld});
     band_ = layout.band;
     if (managerFonts) managerFonts(layout.band->managerFonts);
     rect_ = {layout.window.left + twips::FromPixels(area.x(), perPixel),

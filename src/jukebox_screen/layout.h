@@ -218,7 +218,7 @@ struct JukeboxLayoutInputs {
     float innerHeight;    // H, pixels
     QSizeF workArea;      // twips
     bool miniPlayer;      // `JukeboxMode` is `MiniPlayer` (menu item `pl` ticked)
-    bool screenReleased;  // `ScreenReady` no longer "0": start-up has released the screen
+    bool screenReleased;  // `ScreenReady` no longer kScreenHeld: start-up has released the screen
 };
 
 struct JukeboxLayout {

@@ -125,7 +125,7 @@ void MediaPlayer1_EndOfStream(Playback& p, bool songFailed) {
 }
 
 void MediaPlayer1_NewStream(Playback& p) {
-    p.state.StreamStarted = QStringLiteral("4");
+    p.state.StreamStarted = kStreamStarted;
     p.watch.streamSinceOpen = true;
 }
 

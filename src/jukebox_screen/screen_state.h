@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/marker_values.h"
+
 #include <QString>
 
 namespace platterix {
@@ -12,8 +14,8 @@ struct ScreenState {
     bool ScrollGuardArmed = true;
     bool ScrollGuardPending = true;
     int CurrentPage = 1;
-    QString ScreenReady = QStringLiteral("0");    // "4" once start-up has released the screen
-    QString StreamStarted = QStringLiteral("0");  // "4" once the player reported a new stream
+    QString ScreenReady = kScreenHeld;
+    QString StreamStarted = kStreamNotStarted;
     bool PlaybackStarted = false;
     int QueueLast = -1;
     QString MarqueeText = QString::fromUtf8(kProductMarquee);
@@ -22,7 +24,7 @@ struct ScreenState {
     int IdleTicks = 0;
     int FrameBlinkTicks = 0;
     int TitleBlinkTicks = 0;
-    QString AlbumClickState;  // "full" or "non"; empty acts as "non"
+    QString AlbumClickState;  // empty acts as kNoWholeAlbumPress
     int SelectedSlot = 0;
     int SelectedAlbum = 0;
 

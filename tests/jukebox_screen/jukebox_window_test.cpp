@@ -249,7 +249,7 @@ private slots:
         QTest::mouseClick(screen.Image1[2], Qt::RightButton);  // album 12: twelve songs
         QCOMPARE(screen.state.QueueLast, 11);
         QVERIFY(!screen.List1->isVisible());  // the click after the press opened nothing
-        QCOMPARE(screen.state.AlbumClickState, QString("non"));
+        QCOMPARE(screen.state.AlbumClickState, QString(kNoWholeAlbumPress));
         QVERIFY(screen.state.PlaybackStarted);
         // A title line keeps the blank after its dash, and a queued title gets one more.
         QCOMPARE(screen.queue.QueueTitles[0], QString("  Song 1 of 12"));
@@ -284,7 +284,7 @@ private slots:
         QTest::mouseClick(t_.app->player().Command5, Qt::LeftButton);
         QCOMPARE(screen.state.QueueLast, -1);
         QVERIFY(!screen.state.PlaybackStarted);
-        QCOMPARE(screen.state.StreamStarted, QString("0"));
+        QCOMPARE(screen.state.StreamStarted, QString(kStreamNotStarted));
         QCOMPARE(screen.state.CurrentPage, 1);
         QCOMPARE(screen.state.MarqueeText,
                  QString::fromUtf8("Platterix 1.5  \u00B7  Platterix 1.5  \u00B7  "));
@@ -328,7 +328,7 @@ private slots:
     void touchPicksTurnsAndTicks() {
         t_.drives->writeFile("c:\\Platterix.ini", "[Mode]\r\nOff\r\n");
         JukeboxWindow& screen = reloaded(12);
-        screen.state.ScreenReady = QStringLiteral("4");
+        screen.state.ScreenReady = kScreenReleased;
         screen.comeForward();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         // One device for the whole run: Qt keeps devices registered until the end.
@@ -359,7 +359,7 @@ private slots:
         QTest::qWait(int(TouchThresholds().longPressMs) / 2);
         QCOMPARE(screen.state.SelectedAlbum, 3);  // not yet
         QTRY_COMPARE(screen.state.SelectedAlbum, 2);  // picked while the finger is still down
-        QCOMPARE(screen.state.AlbumClickState, QString("non"));
+        QCOMPARE(screen.state.AlbumClickState, QString(kNoWholeAlbumPress));
         QCOMPARE(screen.List1->count(), 2);
         QTest::touchEvent(&screen, finger).release(3, second);
         QVERIFY(!screen.List1->isVisible());

@@ -363,7 +363,7 @@ TEST_F(PlaybackTest, AfterAReloadATickPlaysAtOnceAndOldSongsStayGone) {
     // The reload's reset of the screen and of the queue.
     state.resetForReload();
     ResetPlaybackForReload(playback);
-    EXPECT_EQ(state.StreamStarted, QStringLiteral("0"));
+    EXPECT_EQ(state.StreamStarted, kStreamNotStarted);
 
     Tick(1, 5);
     EXPECT_EQ(effects.opened.back(), PathOf(1, 5));
@@ -376,9 +376,9 @@ TEST_F(PlaybackTest, AfterAReloadATickPlaysAtOnceAndOldSongsStayGone) {
 }
 
 TEST_F(PlaybackTest, NewStreamMarksTheStreamStarted) {
-    EXPECT_EQ(state.StreamStarted, QStringLiteral("0"));
+    EXPECT_EQ(state.StreamStarted, kStreamNotStarted);
     MediaPlayer1_NewStream(playback);
-    EXPECT_EQ(state.StreamStarted, QStringLiteral("4"));
+    EXPECT_EQ(state.StreamStarted, kStreamStarted);
 }
 
 TEST(MediaPlayerFocus, GoesToTheFocusButtonInTheSimulatorModeOnly) {

@@ -182,7 +182,7 @@ private slots:
         tick(2);  // "Two"
         QTRY_VERIFY_WITH_TIMEOUT(started_.size() >= 2, 20000);
         QCOMPARE(started_.mid(0, 2), QStringList({"c:\\m\\one.wav", "c:\\m\\two.flac"}));
-        QCOMPARE(screen_->state.StreamStarted, QString("4"));
+        QCOMPARE(screen_->state.StreamStarted, QString(kStreamStarted));
     }
 
     void aDryQueueGoesOnWithRandomSongs() {
