@@ -501,7 +501,7 @@ void JukeboxWindow::setPageRange(int pageCount) {
 void JukeboxWindow::ShowQueueView() {
     List1->hide();
     Command2->hide();
-    for (int i = 0; i <= state.QueueLast && i < static_cast<int>(Label2.size()); ++i)
+    for (int i = 0; i <= queue.QueueLast() && i < static_cast<int>(Label2.size()); ++i)
         Label2[i]->show();
     Label3->show();
     Shape2[0]->show();

@@ -17,7 +17,6 @@ struct ScreenState {
     QString ScreenReady = kScreenHeld;
     QString StreamStarted = kStreamNotStarted;
     bool PlaybackStarted = false;
-    int QueueLast = -1;
     QString MarqueeText = QString::fromUtf8(kProductMarquee);
     int AlbumViewTicks = 0;
     bool UserActive = false;
@@ -36,7 +35,6 @@ struct ScreenState {
         ScrollGuardPending = fresh.ScrollGuardPending;
         CurrentPage = fresh.CurrentPage;
         AlbumViewTicks = fresh.AlbumViewTicks;
-        QueueLast = fresh.QueueLast;
         MarqueeText = fresh.MarqueeText;
     }
 };

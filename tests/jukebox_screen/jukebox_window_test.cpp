@@ -247,14 +247,14 @@ private slots:
         JukeboxWindow& screen = reloaded(12);
         screen.HScroll1->setValue(2);                          // albums 10 to 12
         QTest::mouseClick(screen.Image1[2], Qt::RightButton);  // album 12: twelve songs
-        QCOMPARE(screen.state.QueueLast, 11);
+        QCOMPARE(screen.queue.QueueLast(), 11);
         QVERIFY(!screen.List1->isVisible());  // the click after the press opened nothing
         QCOMPARE(screen.state.AlbumClickState, QString(kNoWholeAlbumPress));
         QVERIFY(screen.state.PlaybackStarted);
         // A title line keeps the blank after its dash, and a queued title gets one more.
-        QCOMPARE(screen.queue.QueueTitles[0], QString("  Song 1 of 12"));
-        QCOMPARE(screen.queue.QueuePaths[11], QString("c:\\song12.mp3"));
-        QCOMPARE(screen.queue.QueueTitles[5], QString("  Song 6 of 12"));
+        QCOMPARE(screen.queue.QueueTitles(0), QString("  Song 1 of 12"));
+        QCOMPARE(screen.queue.QueuePaths(11), QString("c:\\song12.mp3"));
+        QCOMPARE(screen.queue.QueueTitles(5), QString("  Song 6 of 12"));
         QVERIFY(screen.Label2[5]->isVisible());
         // On the screen every title starts at its first letter.
         QCOMPARE(screen.Label2[5]->text(), QString("Song 6 of 12"));
@@ -262,11 +262,11 @@ private slots:
         QTest::mouseClick(screen.Image1[1], Qt::RightButton);  // album 11: 23 songs
         screen.HScroll1->setValue(1);
         QTest::mouseClick(screen.Image1[6], Qt::RightButton);  // album 7: 30 songs queued now
-        QCOMPARE(screen.state.QueueLast, 29);
+        QCOMPARE(screen.queue.QueueLast(), 29);
         screen.HScroll1->setValue(2);
         QTest::mouseClick(screen.Image1[2], Qt::RightButton);  // three fit, nine are dropped
-        QCOMPARE(screen.state.QueueLast, 32);
-        QCOMPARE(screen.queue.QueueTitles[32], QString("  Song 3 of 12"));
+        QCOMPARE(screen.queue.QueueLast(), 32);
+        QCOMPARE(screen.queue.QueueTitles(32), QString("  Song 3 of 12"));
     }
 
     void reloadPutsAPlayingScreenBack() {
@@ -276,13 +276,13 @@ private slots:
         screen.List1->setCurrentRow(0);
         QTest::mouseClick(screen.List1->viewport(), Qt::LeftButton, {},
                           screen.List1->visualItemRect(screen.List1->item(3)).center());
-        QCOMPARE(screen.state.QueueLast, 0);
+        QCOMPARE(screen.queue.QueueLast(), 0);
         QVERIFY(screen.state.PlaybackStarted);
-        QCOMPARE(screen.queue.QueueTitles[0], QString("  Song 4 of 11"));
+        QCOMPARE(screen.queue.QueueTitles(0), QString("  Song 4 of 11"));
         QVERIFY(!screen.List1->isVisible());  // ticking closes the list
 
         QTest::mouseClick(t_.app->player().Command5, Qt::LeftButton);
-        QCOMPARE(screen.state.QueueLast, -1);
+        QCOMPARE(screen.queue.QueueLast(), -1);
         QVERIFY(!screen.state.PlaybackStarted);
         QCOMPARE(screen.state.StreamStarted, QString(kStreamNotStarted));
         QCOMPARE(screen.state.CurrentPage, 1);
@@ -302,9 +302,9 @@ private slots:
         t_.drives->writeFile("c:\\m\\album02.m3u", "plain song.mp3\r\n");
         QTest::mouseClick(t_.app->player().Command5, Qt::LeftButton);
         for (int slot : {0, 1, 0}) QTest::mouseClick(screen.Image1[slot], Qt::RightButton);
-        QCOMPARE(screen.state.QueueLast, 2);
-        QVERIFY(screen.queue.QueueTitles[1].startsWith(' '));
-        QVERIFY(screen.queue.QueueTitles[2].startsWith("  "));
+        QCOMPARE(screen.queue.QueueLast(), 2);
+        QVERIFY(screen.queue.QueueTitles(1).startsWith(' '));
+        QVERIFY(screen.queue.QueueTitles(2).startsWith("  "));
         QCOMPARE(screen.Label2[2]->text(), QString("Song 1 of 1"));
         QVERIFY2(!screen.Label2[1]->text().isEmpty() && !screen.Label2[1]->text().startsWith(' '),
                  qPrintable(screen.Label2[1]->text()));
@@ -313,7 +313,7 @@ private slots:
 
     void theTaskbarCaptionBlinksEmpty() {
         JukeboxWindow& screen = reloaded(2);
-        screen.queue.QueueTitles[0] = QStringLiteral("  Short");
+        screen.queue.replaceWith(QStringLiteral("  Short"), QString(), 0);
         screen.state.MarqueeText = QStringLiteral("  Short");
         QStringList captions;
         for (int tick = 0; tick < 4; ++tick) {
