@@ -113,6 +113,12 @@ JukeboxWindow::JukeboxWindow(JukeboxContext& context, QWidget* parent)
     Timer2.setInterval(30000);
     Timer4.setInterval(45000);
     Timer5.setInterval(500);
+    // Children by their names, so that tests find them through the window.
+    for (auto [timer, name] : {std::pair{&Timer1, "Timer1"}, std::pair{&Timer2, "Timer2"},
+                               std::pair{&Timer4, "Timer4"}, std::pair{&Timer5, "Timer5"}}) {
+        timer->setParent(this);
+        timer->setObjectName(QLatin1String(name));
+    }
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(state, queue, *this); });
     connect(&Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(state, *this); });
     connect(&Timer4, &QTimer::timeout, this, [this] { Timer4_Timer(state, *this); });

@@ -44,11 +44,14 @@ QString SongLine(const Catalogue& catalogue, int album, int line) {
     return catalogue.AlbumLines(album, line);
 }
 
+double SeededRandom::draw() {
+    // The top 53 bits as a fraction: never 1.
+    return static_cast<double>(engine_() >> 11) * 0x1.0p-53;
+}
+
 double ClockSeededRandom::draw() {
     const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-    std::mt19937_64 engine(static_cast<std::uint64_t>(now));
-    // The top 53 bits as a fraction: never 1.
-    return static_cast<double>(engine() >> 11) * 0x1.0p-53;
+    return SeededRandom(static_cast<std::uint64_t>(now)).draw();
 }
 
 std::optional<RandomSongLine> PickRandomSongLine(const Catalogue& catalogue, RandomSource& random) {

@@ -5,7 +5,9 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <random>
 
 namespace platterix {
 
@@ -61,7 +63,18 @@ public:
     virtual double draw() = 0;
 };
 
-// Reseeds itself from the high-resolution clock before every draw.
+// A 64-bit Mersenne Twister from a given seed: the same seed gives the same draws.
+class SeededRandom : public RandomSource {
+public:
+    explicit SeededRandom(std::uint64_t seed) : engine_(seed) {}
+    double draw() override;
+
+private:
+    std::mt19937_64 engine_;
+};
+
+// Reseeds itself from the high-resolution clock before every draw: each draw is the first
+// of a SeededRandom seeded with the clock.
 class ClockSeededRandom : public RandomSource {
 public:
     double draw() override;

@@ -384,6 +384,35 @@ private slots:
         QCOMPARE(screen.state.SelectedAlbum, 2);  // swipes pick nothing
     }
 
+    void theFourTimersHaveTheirIntervalsAndHandlers() {
+        JukeboxWindow& screen = reloaded(2);
+        // What each timer's handler moves: the marquee, or one of the tick counters.
+        const auto snapshot = [&screen] {
+            const ScreenState& s = screen.state;
+            return QStringList{s.MarqueeText, QString::number(s.AlbumViewTicks),
+                               QString::number(s.IdleTicks), QString::number(s.FrameBlinkTicks)};
+        };
+        const struct {
+            const char* name;
+            int interval;
+            int moves;  // index into the snapshot
+        } timers[] = {{"Timer1", 300, 0}, {"Timer2", 30000, 1}, {"Timer4", 45000, 2}, {"Timer5", 500, 3}};
+        for (const auto& t : timers) {
+            auto* timer = screen.findChild<QTimer*>(t.name, Qt::FindDirectChildrenOnly);
+            QVERIFY2(timer, t.name);
+            QCOMPARE(timer->interval(), t.interval);
+            QVERIFY(!timer->isSingleShot());
+
+            const QStringList before = snapshot();
+            QVERIFY(QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection));
+            const QStringList after = snapshot();
+            for (int i = 0; i < before.size(); ++i) {
+                QVERIFY2((before[i] != after[i]) == (i == t.moves),
+                         qPrintable(QStringLiteral("%1: %2 -> %3").arg(t.name, before[i], after[i])));
+            }
+        }
+    }
+
 private:
     JukeboxWindow& reloaded(int count, const QList<int>& withPicture = {}) {
         return testing::ReloadedJukebox(t_, count, testing::SquarePictures(withPicture));

@@ -2,10 +2,13 @@
 
 #include "recording_screen_effects.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace platterix {
@@ -263,13 +266,66 @@ TEST(RandomSongLine, NoAlbumNoPickNoDraw) {
     EXPECT_EQ(random.draws, 0);
 }
 
-TEST(RandomSongLine, ClockSeededDrawsStayBelowOne) {
+class SeededPlayOrderTest : public PlaybackTest {
+protected:
+    // The songs a dry queue plays after one chosen song, drawing from a generator seeded
+    // with `seed`: "album/song" for each.
+    std::vector<QString> RandomOrder(std::uint64_t seed, int songs) {
+        SeededRandom seeded(seed);
+        state = ScreenState();
+        queue = PlayQueue();
+        watch = PlayerWatch();
+        Playback dry{state, queue, watch, *catalogue, effects, seeded};
+        effects.opened.clear();
+        state.SelectedAlbum = 1;
+        List1_ItemCheck(dry, 0, Title(1, 1));
+        std::vector<QString> order;
+        for (int i = 0; i < songs; ++i) {
+            MediaPlayer1_NewStream(dry);
+            MediaPlayer1_EndOfStream(dry, false);
+            order.push_back(SongOf(effects.opened.back()));
+        }
+        return order;
+    }
+
+    static QString SongOf(const QString& path) {
+        static const QRegularExpression pattern(QStringLiteral(R"(\\a(\d+)\\(\d+)\.mp3$)"));
+        const QRegularExpressionMatch m = pattern.match(path);
+        return m.hasMatch() ? m.captured(1) + u'/' + m.captured(2) : QStringLiteral("?") + path;
+    }
+};
+
+TEST_F(SeededPlayOrderTest, AKnownSeedGivesAKnownOrder) {
+    AddAlbum(1, 3);
+    AddAlbum(2, 5);
+    AddAlbum(3, 2);
+    const std::vector<QString> order = RandomOrder(2026, 8);
+    EXPECT_EQ(order, (std::vector<QString>{"1/2", "2/4", "1/2", "1/3", "3/1", "2/2", "1/1", "1/2"}));
+    EXPECT_EQ(RandomOrder(2026, 8), order);  // the same seed again
+    EXPECT_NE(RandomOrder(2027, 8), order);
+}
+
+TEST_F(SeededPlayOrderTest, TheDrawReachesEverySongAndNothingElse) {
+    AddAlbum(1, 3);
+    AddAlbum(2, 5);
+    AddAlbum(3, 2);
+    std::set<QString> played;
+    for (const QString& song : RandomOrder(7, 400)) played.insert(song);
+    EXPECT_EQ(played, (std::set<QString>{"1/1", "1/2", "1/3", "2/1", "2/2", "2/3", "2/4", "2/5",
+                                         "3/1", "3/2"}));
+    EXPECT_FALSE(watch.quiet);
+}
+
+TEST(RandomSource, ClockSeededDrawsDiffer) {
     ClockSeededRandom random;
-    for (int i = 0; i < 1000; ++i) {
+    std::set<double> draws;
+    for (int i = 0; i < 100; ++i) {
         const double r = random.draw();
         ASSERT_GE(r, 0.0);
         ASSERT_LT(r, 1.0);
+        draws.insert(r);
     }
+    EXPECT_GT(draws.size(), 90u);  // reseeded from a clock that moves between draws
 }
 
 TEST_F(PlaybackTest, EmptyRandomPathIsHandedOverAndPickedAgain) {
