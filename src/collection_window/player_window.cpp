@@ -12,6 +12,7 @@
 #include "password/password_notice.h"
 #include "password/password_setup_dialog.h"
 #include "platform/plain_text.h"
+#include "platterix_version.h"
 #include "settings/settings_file.h"
 #include "sound_menu.h"
 #include "startup/jukebox_context.h"
@@ -53,7 +54,7 @@ PlayerWindow::PlayerWindow(PlatterixApp& app)
       app_(app),
       context_(app.context()),
       browser_(context_.fs, context_.settings.jukeboxList) {
-    setWindowTitle(QStringLiteral("Platterix 1.5"));
+    setWindowTitle(QStringLiteral("Platterix " PLATTERIX_VERSION));
     buildControls();
     buildMenus();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/marker_values.h"
+#include "platterix_version.h"
 
 #include <QString>
 
@@ -9,7 +10,8 @@ namespace platterix {
 // The jukebox screen's own fields, as its load sets them; a reload puts back the ones it
 // owns (see resetForReload).
 struct ScreenState {
-    static constexpr const char* kProductMarquee = "Platterix 1.5  \u00B7  Platterix 1.5  \u00B7  ";
+    static constexpr const char* kProductMarquee =
+        "Platterix " PLATTERIX_VERSION "  \u00B7  Platterix " PLATTERIX_VERSION "  \u00B7  ";
 
     bool ScrollGuardArmed = true;
     bool ScrollGuardPending = true;

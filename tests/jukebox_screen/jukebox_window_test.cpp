@@ -287,7 +287,7 @@ private slots:
         QCOMPARE(screen.state.StreamStarted, QString(kStreamNotStarted));
         QCOMPARE(screen.state.CurrentPage, 1);
         QCOMPARE(screen.state.MarqueeText,
-                 QString::fromUtf8("Platterix 1.5  \u00B7  Platterix 1.5  \u00B7  "));
+                 QString::fromUtf8("Platterix %1  \u00B7  Platterix %1  \u00B7  ").arg(PLATTERIX_VERSION));
         QVERIFY(screen.Label1->text().isEmpty());
         for (QLabel* label : screen.Label2) QVERIFY(label->isHidden() && label->text().isEmpty());
         QVERIFY(screen.Timer1.isActive() && !screen.Timer5.isActive());
