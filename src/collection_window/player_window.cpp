@@ -11,6 +11,7 @@
 #include "jukebox_screen/jukebox_window.h"
 #include "password/password_notice.h"
 #include "password/password_setup_dialog.h"
+#include "platform/pixel_rounding.h"
 #include "platform/plain_text.h"
 #include "platterix_version.h"
 #include "settings/settings_file.h"
@@ -40,10 +41,6 @@ QFont designFont() {
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(7.8);
     return font;
-}
-
-int rounded(float value) {
-    return static_cast<int>(std::lround(value));
 }
 
 }  // namespace

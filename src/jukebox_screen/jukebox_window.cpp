@@ -10,6 +10,7 @@
 #include "platform/front_keeper.h"
 #include "platform/mpv_media_player.h"
 #include "platform/physical_size.h"
+#include "platform/pixel_rounding.h"
 #include "platform/plain_text.h"
 #include "screen_fitting.h"
 #include "screen_timers.h"
@@ -48,10 +49,6 @@ constexpr std::uint32_t kShadow = 0x80000010;     // system button shadow
 constexpr int kDesignLineWidth = 6;
 
 const QString kLogo = QStringLiteral("P    l    a    t    t    e    r    i    x");
-
-int rounded(float value) {
-    return static_cast<int>(std::lround(value));
-}
 
 QRect toRect(const LayoutRect& r) {
     return QRect(rounded(r.left), rounded(r.top), rounded(r.width), rounded(r.height));
