@@ -13,23 +13,10 @@ sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(800x600 1024x768 1920x1080)
 mkdir -p "$out"
 
-# shellcheck source=../support/x11_session.sh
-source "$(dirname "$(realpath "$0")")/../support/x11_session.sh"
-fail() {
-  echo "render-screens: $*" >&2
-  exit 1
-}
-
 work=$(mktemp -d)
-pids=()
-# Ends the program and each display's X server and window manager.
-stop_all() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  pids=()
-}
 cleanup() {
-  stop_all
+  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+  [ -n "${xserver:-}" ] && kill "$xserver" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -56,9 +43,17 @@ done
 printf '%s' "$ini" > "$work/c/Platterix.ini"
 
 for size in "${sizes[@]}"; do
-  start_display "$size"
+  # Xvfb picks a free display itself and tells its number.
+  exec {display_fd}<> <(:)
+  Xvfb -displayfd "$display_fd" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+  xserver=$!
+  number=""
+  read -r -t 10 -u "$display_fd" number || { echo "render-screens: Xvfb did not start" >&2; exit 1; }
+  exec {display_fd}<&-
+  export DISPLAY=":$number"
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   PLATTERIX_DRIVES="c=$work/c" PLATTERIX_AUDIO=null "$program" >/dev/null 2>&1 &
-  pids+=($!)
+  app=$!
   player=$(timeout 30 xdotool search --sync --onlyvisible --name '^Platterix [0-9][0-9.]*$' | head -1) || true
   if [ -z "$player" ]; then
     echo "render-screens: the collection-manager window did not appear at $size" >&2
@@ -68,7 +63,7 @@ for size in "${sizes[@]}"; do
   import -window root "$out/player-$size.png"
 
   # RELOAD: the button at the top of the middle column.
-  read -r X Y WIDTH HEIGHT <<<"$(client_area "$player")"
+  eval "$(xdotool getwindowgeometry --shell "$player")"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + 22 + (HEIGHT - 22) / 10)) click 1
   sleep 1.5
   import -window root "$out/jukebox-$size.png"
@@ -79,6 +74,11 @@ for size in "${sizes[@]}"; do
   sleep 0.7
   import -window root "$out/album-$size.png"
 
-  stop_all
+  kill "$app" 2>/dev/null || true
+  wait "$app" 2>/dev/null || true
+  app=
+  kill "$xserver" 2>/dev/null || true
+  wait "$xserver" 2>/dev/null || true
+  xserver=
 done
 echo "screenshots in $out"
