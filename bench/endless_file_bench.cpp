@@ -12,7 +12,7 @@
 #include "catalogue/jukebox_list.h"
 #include "catalogue/model.h"
 #include "catalogue/playlist_loader.h"
-#include "collection_window/header_test.h"
+#include "catalogue/playlist_header.h"
 #include "platform/line_reader.h"
 #include "platform/window_manager.h"
 #include "settings/settings_file.h"

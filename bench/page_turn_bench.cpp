@@ -106,7 +106,7 @@ void measure(const CoverKeeping& keeping, int pages, int runs, const QSize& size
     platterix::JukeboxContext context(windows);
     platterix::LoadCatalogue(keeping.list, context.catalogue, context.fs);
     platterix::JukeboxWindow window(context);
-    window.state.ScreenReady = QStringLiteral("4");
+    window.state.ScreenReady = platterix::kScreenReleased;
     window.Form_Resize();
     window.show();
     QCoreApplication::processEvents();

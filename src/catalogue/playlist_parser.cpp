@@ -1,6 +1,7 @@
 #include "playlist_parser.h"
 
 #include "model.h"
+#include "playlist_header.h"
 #include "platform/file_system.h"
 
 #include <QUrl>
@@ -94,9 +95,9 @@ int linesCounted(const Catalogue& catalogue, int album, PlaylistLayout layout, i
 
 PlaylistLayout RecognizeLayout(const Catalogue& catalogue, int album) {
     auto line = [&](int n) -> const QString& { return catalogue.AlbumLines(album, n); };
-    if (line(1) == u"#EXTM3U") return PlaylistLayout::ExtendedM3u;
-    if (line(1).contains(u'.')) return PlaylistLayout::PlainList;
-    const bool plsStart = line(1) == u"[playlist]" && line(2).left(5) == u"File1";
+    if (IsExtendedM3uHeader(line(1))) return PlaylistLayout::ExtendedM3u;
+    if (LooksLikeM3uPlaylist(line(1))) return PlaylistLayout::PlainList;
+    const bool plsStart = LooksLikePlsPlaylist(line(1), line(2));
     // Whether the entries carry titles tells the two PLS layouts apart. A closing "Version=2"
     // does not: playlists of file lines alone often end with it too, and a playlist longer
     // than the lines read has lost it.

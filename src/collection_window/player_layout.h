@@ -55,7 +55,7 @@ struct PlayerWindowPlacement {
 // What the layout pass knows of the start-up hand-over.
 struct PlayerPlacementState {
     bool placementPending = false;  // `PlayerPlacementPending`
-    bool splashClosedIsNo = false;  // `SplashClosed` holds "no"
+    bool splashClosedIsNo = false;  // `SplashClosed` holds kSplashHandingOver
 };
 
 // Place and size of the window for a work area of `workArea` twips. While placement is

@@ -11,7 +11,9 @@
 #include "jukebox_screen/jukebox_window.h"
 #include "password/password_notice.h"
 #include "password/password_setup_dialog.h"
+#include "platform/pixel_rounding.h"
 #include "platform/plain_text.h"
+#include "platterix_version.h"
 #include "settings/drive_letter_memory.h"
 #include "settings/settings_file.h"
 #include "sound_menu.h"
@@ -42,10 +44,6 @@ QFont designFont() {
     return font;
 }
 
-int rounded(float value) {
-    return static_cast<int>(std::lround(value));
-}
-
 }  // namespace
 
 PlayerWindow::PlayerWindow(PlatterixApp& app)
@@ -54,7 +52,7 @@ PlayerWindow::PlayerWindow(PlatterixApp& app)
       app_(app),
       context_(app.context()),
       browser_(context_.fs, context_.settings.jukeboxList) {
-    setWindowTitle(QStringLiteral("Platterix 1.5"));
+    setWindowTitle(QStringLiteral("Platterix " PLATTERIX_VERSION));
     buildControls();
     buildMenus();
 
@@ -251,7 +249,7 @@ void PlayerWindow::Form_Resize() {
     const PlayerWindowClass& windowClass = PlayerWindowClassFor(workArea.width());
     const PlayerWindowPlacement placement = PlacePlayerWindow(
         windowClass, workArea,
-        {context_.markers.placementPending(), context_.markers.SplashClosed == u"no"});
+        {context_.markers.placementPending(), context_.markers.SplashClosed == kSplashHandingOver});
     if (placement.position) {
         rect_.left = placement.position->x();
         rect_.top = placement.position->y();

@@ -1,7 +1,7 @@
 #include "playlist_browser.h"
 
 #include "catalogue/collection_file.h"
-#include "header_test.h"
+#include "catalogue/playlist_header.h"
 #include "platform/file_system.h"
 
 #include <algorithm>
@@ -60,12 +60,12 @@ void PlaylistBrowser::scan() {
     BrowseFolder = folderPath_.endsWith(u'\\') ? folderPath_ : folderPath_ + u'\\';
     fs_.setCurrentFolder(BrowseFolder);
     for (const QString& name : fs_.listNormalFiles(BrowseFolder, QStringLiteral("*.m3u"))) {
-        if (PassesM3uTest(FirstLines(BrowseFolder + name, 1, fs_).at(0))) playlists_.add(name);
+        if (LooksLikeM3uPlaylist(FirstLines(BrowseFolder + name, 1, fs_).at(0))) playlists_.add(name);
     }
     fs_.setCurrentFolder(BrowseFolder);
     for (const QString& name : fs_.listNormalFiles(BrowseFolder, QStringLiteral("*.pls"))) {
         const QStringList lines = FirstLines(BrowseFolder + name, 2, fs_);
-        if (PassesPlsTest(lines.at(0), lines.at(1))) playlists_.add(name);
+        if (LooksLikePlsPlaylist(lines.at(0), lines.at(1))) playlists_.add(name);
     }
 }
 

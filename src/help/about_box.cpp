@@ -1,5 +1,7 @@
 #include "about_box.h"
 
+#include "platterix_version.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>

@@ -37,11 +37,11 @@ void AlbumSelection::fillSongList() {
 }
 
 void AlbumSelection::OpenAlbum(int slot) {
-    if (state_.AlbumClickState == u"full") {  // the click that follows a whole-Album press
-        state_.AlbumClickState = QStringLiteral("non");
+    if (state_.AlbumClickState == kWholeAlbumPressed) {  // the click that follows a whole-Album press
+        state_.AlbumClickState = kNoWholeAlbumPress;
         return;
     }
-    state_.AlbumClickState = QStringLiteral("non");
+    state_.AlbumClickState = kNoWholeAlbumPress;
     state_.SelectedSlot = slot;
     noteUserActivity_();
     state_.SelectedAlbum = albumAt(state_, slot);
@@ -55,7 +55,7 @@ void AlbumSelection::OpenAlbum(int slot) {
 
 void AlbumSelection::PickWholeAlbum(int slot, Qt::MouseButton button) {
     if (effects_.simulatorMode() || button != Qt::RightButton) return;
-    state_.AlbumClickState = QStringLiteral("full");
+    state_.AlbumClickState = kWholeAlbumPressed;
     state_.SelectedSlot = slot;
     noteUserActivity_();
     state_.SelectedAlbum = albumAt(state_, slot);

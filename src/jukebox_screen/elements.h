@@ -48,6 +48,7 @@ public:
     void setLineWidth(int width);
     void setColour(const QColor& colour);
     int lineWidth() const { return width_; }
+    const QColor& colour() const { return colour_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

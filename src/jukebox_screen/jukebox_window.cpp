@@ -10,6 +10,7 @@
 #include "platform/front_keeper.h"
 #include "platform/mpv_media_player.h"
 #include "platform/physical_size.h"
+#include "platform/pixel_rounding.h"
 #include "platform/plain_text.h"
 #include "screen_fitting.h"
 #include "screen_timers.h"
@@ -48,10 +49,6 @@ constexpr std::uint32_t kShadow = 0x80000010;     // system button shadow
 constexpr int kDesignLineWidth = 6;
 
 const QString kLogo = QStringLiteral("P    l    a    t    t    e    r    i    x");
-
-int rounded(float value) {
-    return static_cast<int>(std::lround(value));
-}
 
 QRect toRect(const LayoutRect& r) {
     return QRect(rounded(r.left), rounded(r.top), rounded(r.width), rounded(r.height));
@@ -113,6 +110,12 @@ JukeboxWindow::JukeboxWindow(JukeboxContext& context, QWidget* parent)
     Timer2.setInterval(30000);
     Timer4.setInterval(45000);
     Timer5.setInterval(500);
+    // Children by their names, so that tests find them through the window.
+    for (auto [timer, name] : {std::pair{&Timer1, "Timer1"}, std::pair{&Timer2, "Timer2"},
+                               std::pair{&Timer4, "Timer4"}, std::pair{&Timer5, "Timer5"}}) {
+        timer->setParent(this);
+        timer->setObjectName(QLatin1String(name));
+    }
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(state, queue, *this); });
     connect(&Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(state, *this); });
     connect(&Timer4, &QTimer::timeout, this, [this] { Timer4_Timer(state, *this); });
@@ -358,7 +361,7 @@ void JukeboxWindow::Form_Resize() {
     const double perPixel = twips::PerPixel(display);
     const JukeboxLayout layout = LayOutJukeboxScreen(
         {static_cast<float>(area.width()), static_cast<float>(area.height()), twips::WorkArea(),
-         context_.settings.mode == JukeboxMode::MiniPlayer, state.ScreenReady != u"0"});
+         context_.settings.mode == JukeboxMode::MiniPlayer, state.ScreenReady != kScreenHeld});
     band_ = layout.band;
     if (managerFonts) managerFonts(layout.band->managerFonts);
     rect_ = {layout.window.left + twips::FromPixels(area.x(), perPixel),
@@ -501,7 +504,7 @@ void JukeboxWindow::setPageRange(int pageCount) {
 void JukeboxWindow::ShowQueueView() {
     List1->hide();
     Command2->hide();
-    for (int i = 0; i <= state.QueueLast && i < static_cast<int>(Label2.size()); ++i)
+    for (int i = 0; i <= queue.QueueLast() && i < static_cast<int>(Label2.size()); ++i)
         Label2[i]->show();
     Label3->show();
     Shape2[0]->show();

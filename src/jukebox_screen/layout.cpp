@@ -92,11 +92,6 @@ const DisplayBand& DisplayBandFor(double workAreaWidth, double workAreaHeight) {
     return found != kBands.end() ? *found : kBands.front();
 }
 
-QSizeF BandInnerSize(const DisplayBand& band, double twipsPerPixel) {
-    if (!(twipsPerPixel > 0)) return {};
-    return {band.windowWidth / twipsPerPixel, band.windowHeight / twipsPerPixel};
-}
-
 const std::array<SlotFrame, kSlotCount>& SlotFrames() {
     return kSlotFrames;
 }

@@ -21,7 +21,7 @@ namespace platterix {
 // coordinates depend on the inner size; the band, the window's rectangle, the fonts and the
 // line widths depend on the work area and the two flags alone. So the window applies
 // `window` of a first call and lays its elements out from a call with the inner size it then
-// has, or, borderless and sized as its band, calls once with BandInnerSize right away.
+// has.
 
 // --- Display bands ---------------------------------------------------------------------------
 
@@ -92,10 +92,6 @@ bool Selects(const BandSelection& selection, double workAreaWidth, double workAr
 
 // The band of a work area (twips). The ranges cover every width and never overlap.
 const DisplayBand& DisplayBandFor(double workAreaWidth, double workAreaHeight);
-
-// The inner size in pixels of a borderless window of the band's size, with `twipsPerPixel`
-// twips to a pixel (15 at 96 dpi): what the window's inner area is after the pass sized it.
-QSizeF BandInnerSize(const DisplayBand& band, double twipsPerPixel);
 
 // --- Geometry --------------------------------------------------------------------------------
 
@@ -218,7 +214,7 @@ struct JukeboxLayoutInputs {
     float innerHeight;    // H, pixels
     QSizeF workArea;      // twips
     bool miniPlayer;      // `JukeboxMode` is `MiniPlayer` (menu item `pl` ticked)
-    bool screenReleased;  // `ScreenReady` no longer "0": start-up has released the screen
+    bool screenReleased;  // `ScreenReady` no longer kScreenHeld: start-up has released the screen
 };
 
 struct JukeboxLayout {

@@ -7,31 +7,36 @@
 
 namespace platterix {
 
-std::optional<int> AddSong(PlayQueue& queue, int& queueLast, const QString& title,
-                           const QString& path, int album) {
-    if (queueLast >= kLastQueuePosition) return std::nullopt;
-    ++queueLast;
-    const auto at = static_cast<std::size_t>(queueLast);
-    queue.QueueTitles[at] = title;
-    queue.QueuePaths[at] = path;
-    queue.QueueAlbums[at] = album;
-    return queueLast;
+std::optional<int> PlayQueue::add(const QString& title, const QString& path, int album) {
+    if (last_ >= kLastQueuePosition) return std::nullopt;
+    ++last_;
+    titles_[at(last_)] = title;
+    paths_[at(last_)] = path;
+    albums_[at(last_)] = album;
+    return last_;
 }
 
-void ShiftTowardsHead(PlayQueue& queue, int& queueLast) {
+void PlayQueue::shiftTowardsHead() {
     // Position 33 is never filled, so the last used position takes empty values.
-    std::shift_left(queue.QueueTitles.begin(), queue.QueueTitles.end(), 1);
-    std::shift_left(queue.QueuePaths.begin(), queue.QueuePaths.end(), 1);
-    std::shift_left(queue.QueueAlbums.begin(), queue.QueueAlbums.end(), 1);
-    queue.QueueTitles.back().clear();
-    queue.QueuePaths.back().clear();
-    queue.QueueAlbums.back() = 0;
-    queueLast = std::max(queueLast - 1, -1);
+    std::shift_left(titles_.begin(), titles_.end(), 1);
+    std::shift_left(paths_.begin(), paths_.end(), 1);
+    std::shift_left(albums_.begin(), albums_.end(), 1);
+    titles_.back().clear();
+    paths_.back().clear();
+    albums_.back() = 0;
+    last_ = std::max(last_ - 1, -1);
 }
 
-void ClearQueue(PlayQueue& queue, int& queueLast) {
-    queue = PlayQueue();
-    queueLast = -1;
+void PlayQueue::clear() {
+    *this = PlayQueue();
+}
+
+void PlayQueue::replaceWith(const QString& title, const QString& path, int album) {
+    clear();
+    titles_[0] = title;
+    paths_[0] = path;
+    albums_[0] = album;
+    last_ = 0;
 }
 
 QString SongLine(const Catalogue& catalogue, int album, int line) {
@@ -39,11 +44,14 @@ QString SongLine(const Catalogue& catalogue, int album, int line) {
     return catalogue.AlbumLines(album, line);
 }
 
+double SeededRandom::draw() {
+    // The top 53 bits as a fraction: never 1.
+    return static_cast<double>(engine_() >> 11) * 0x1.0p-53;
+}
+
 double ClockSeededRandom::draw() {
     const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-    std::mt19937_64 engine(static_cast<std::uint64_t>(now));
-    // The top 53 bits as a fraction: never 1.
-    return static_cast<double>(engine() >> 11) * 0x1.0p-53;
+    return SeededRandom(static_cast<std::uint64_t>(now)).draw();
 }
 
 std::optional<RandomSongLine> PickRandomSongLine(const Catalogue& catalogue, RandomSource& random) {
@@ -63,9 +71,8 @@ std::optional<RandomSongLine> PickRandomSongLine(const Catalogue& catalogue, Ran
 }
 
 void PlaceAtHead(PlayQueue& queue, const Catalogue& catalogue, const RandomSongLine& pick) {
-    queue.QueueAlbums[0] = pick.album;
-    queue.QueuePaths[0] = SongLine(catalogue, pick.album, pick.line);
-    queue.QueueTitles[0] = QLatin1Char(' ') + SongLine(catalogue, pick.album, pick.line - 1);
+    queue.replaceWith(QLatin1Char(' ') + SongLine(catalogue, pick.album, pick.line - 1),
+                      SongLine(catalogue, pick.album, pick.line), pick.album);
 }
 
 }  // namespace platterix

@@ -5,33 +5,52 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <random>
 
 namespace platterix {
 
-// The PlayQueue: position 0 is the song playing, 1..QueueLast the songs waiting. Its fill
-// index is `ScreenState::QueueLast` (−1 when empty), which the window also reads to show the
-// queue labels.
 inline constexpr int kQueuePositions = 34;     // 0..33
 inline constexpr int kLastQueuePosition = 32;  // 33 songs; 33 is only read by the shift
 
-struct PlayQueue {
-    // QueueTitles(i) is the caption of queue label `Label2(i)`.
-    std::array<QString, kQueuePositions> QueueTitles;
-    std::array<QString, kQueuePositions> QueuePaths;
-    std::array<int, kQueuePositions> QueueAlbums{};
+// The PlayQueue: position 0 is the song playing, 1..QueueLast the songs waiting. It keeps
+// its fill index with its columns, so that every position after `QueueLast` is empty and
+// `QueueLast` stays within -1..32 whatever the caller does.
+class PlayQueue {
+public:
+    // The last used position, -1 when the queue is empty.
+    int QueueLast() const { return last_; }
+    bool isEmpty() const { return last_ < 0; }
+
+    // The columns at `position` (0..33). QueueTitles(i) is the caption of queue label
+    // `Label2(i)`.
+    const QString& QueueTitles(int position) const { return titles_.at(at(position)); }
+    const QString& QueuePaths(int position) const { return paths_.at(at(position)); }
+    int QueueAlbums(int position) const { return albums_.at(at(position)); }
+
+    // Stores a song behind the last one. Returns its position, or nullopt when the queue
+    // already held 33 songs and the song is dropped.
+    std::optional<int> add(const QString& title, const QString& path, int album);
+
+    // Drops position 0 and moves every later song one place towards the head.
+    void shiftTowardsHead();
+
+    // Empties every position (a reload, or giving up: nothing queued, nothing left to shift
+    // back in).
+    void clear();
+
+    // The queue becomes this one song, at position 0.
+    void replaceWith(const QString& title, const QString& path, int album);
+
+private:
+    static std::size_t at(int position) { return static_cast<std::size_t>(position); }
+
+    std::array<QString, kQueuePositions> titles_;
+    std::array<QString, kQueuePositions> paths_;
+    std::array<int, kQueuePositions> albums_{};
+    int last_ = -1;
 };
-
-// Stores a song behind the last one. Returns its position, or nullopt when the queue already
-// held 33 songs and the song is dropped.
-std::optional<int> AddSong(PlayQueue& queue, int& queueLast, const QString& title,
-                           const QString& path, int album);
-
-// Drops position 0 and moves every later song one place towards the head.
-void ShiftTowardsHead(PlayQueue& queue, int& queueLast);
-
-// Empties every position (a reload: nothing queued, nothing left to shift back in).
-void ClearQueue(PlayQueue& queue, int& queueLast);
 
 // Line `line` of Album `album`, or the empty text when the pair lies outside the tables: a
 // path line just above a full Album's last line does not exist.
@@ -44,7 +63,18 @@ public:
     virtual double draw() = 0;
 };
 
-// Reseeds itself from the high-resolution clock before every draw.
+// A 64-bit Mersenne Twister from a given seed: the same seed gives the same draws.
+class SeededRandom : public RandomSource {
+public:
+    explicit SeededRandom(std::uint64_t seed) : engine_(seed) {}
+    double draw() override;
+
+private:
+    std::mt19937_64 engine_;
+};
+
+// Reseeds itself from the high-resolution clock before every draw: each draw is the first
+// of a SeededRandom seeded with the clock.
 class ClockSeededRandom : public RandomSource {
 public:
     double draw() override;
@@ -61,7 +91,7 @@ struct RandomSongLine {
 // the Catalogue holds no Album.
 std::optional<RandomSongLine> PickRandomSongLine(const Catalogue& catalogue, RandomSource& random);
 
-// Puts the picked song at position 0: its Album, its path and a blank before its title.
+// The queue becomes the picked song: its Album, its path and a blank before its title.
 void PlaceAtHead(PlayQueue& queue, const Catalogue& catalogue, const RandomSongLine& pick);
 
 }  // namespace platterix

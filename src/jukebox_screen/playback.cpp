@@ -12,23 +12,23 @@ QString MarqueeOf(const QString& title) {
 
 void ShowAllQueueLabels(Playback& p) {
     for (int i = 0; i <= kLastQueuePosition; ++i) {
-        p.effects.setQueueLabel(i, p.queue.QueueTitles[static_cast<std::size_t>(i)]);
+        p.effects.setQueueLabel(i, p.queue.QueueTitles(i));
     }
 }
 
 void Shift(Playback& p) {
-    ShiftTowardsHead(p.queue, p.state.QueueLast);
+    p.queue.shiftTowardsHead();
     ShowAllQueueLabels(p);
 }
 
 // An empty queue has no head, whatever an earlier fill left in its columns.
 QString HeadPath(const Playback& p) {
-    return p.state.QueueLast >= 0 ? p.queue.QueuePaths[0] : QString();
+    return p.queue.isEmpty() ? QString() : p.queue.QueuePaths(0);
 }
 
 // Opens the head even when its path is empty, which stops the player.
 void OpenHead(Playback& p) {
-    p.state.MarqueeText = MarqueeOf(p.queue.QueueTitles[0]);
+    p.state.MarqueeText = MarqueeOf(p.queue.QueueTitles(0));
     p.effects.openInPlayer(HeadPath(p));
     p.watch.streamSinceOpen = false;
 }
@@ -38,11 +38,8 @@ void OpenHead(Playback& p) {
 void GoQuiet(Playback& p) {
     p.watch.quiet = true;
     p.watch.headIsRandom = false;
-    p.queue.QueueTitles[0].clear();
-    p.queue.QueuePaths[0].clear();
-    p.queue.QueueAlbums[0] = 0;  // no Album: the frame shows nothing
+    p.queue.clear();  // no Album at the head: the frame shows nothing
     p.effects.setQueueLabel(0, QString());
-    p.state.QueueLast = -1;
 }
 
 // Opens the new head; an empty one is skipped while chosen songs wait behind it, and a dry
@@ -52,7 +49,7 @@ void PlayNewHead(Playback& p) {
     for (;;) {
         OpenHead(p);
         if (!HeadPath(p).isEmpty()) return;
-        if (p.state.QueueLast >= 1) {
+        if (p.queue.QueueLast() >= 1) {
             // A chosen song without a path: the songs behind it keep their turn.
             Shift(p);
             continue;
@@ -71,8 +68,7 @@ void PlayNewHead(Playback& p) {
         }
         ++picks;
         PlaceAtHead(p.queue, p.catalogue, *pick);
-        p.state.QueueLast = 0;
-        p.effects.setQueueLabel(0, p.queue.QueueTitles[0]);
+        p.effects.setQueueLabel(0, p.queue.QueueTitles(0));
         p.watch.headIsRandom = true;
     }
 }
@@ -86,7 +82,7 @@ void MoveOn(Playback& p) {
 }  // namespace
 
 void EnqueueSong(Playback& p, const QString& title, const QString& path, int album) {
-    if (const std::optional<int> at = AddSong(p.queue, p.state.QueueLast, title, path, album)) {
+    if (const std::optional<int> at = p.queue.add(title, path, album)) {
         p.effects.setQueueLabel(*at, title);
     }
     p.effects.ShowQueueView();
@@ -125,7 +121,7 @@ void MediaPlayer1_EndOfStream(Playback& p, bool songFailed) {
 }
 
 void MediaPlayer1_NewStream(Playback& p) {
-    p.state.StreamStarted = QStringLiteral("4");
+    p.state.StreamStarted = kStreamStarted;
     p.watch.streamSinceOpen = true;
 }
 
@@ -134,7 +130,7 @@ void MediaPlayer1_GotFocus(ScreenEffects& effects) {
 }
 
 void ResetPlaybackForReload(Playback& p) {
-    ClearQueue(p.queue, p.state.QueueLast);
+    p.queue.clear();
     p.watch = PlayerWatch();
 }
 

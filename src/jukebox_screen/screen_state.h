@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/marker_values.h"
+#include "platterix_version.h"
+
 #include <QString>
 
 namespace platterix {
@@ -7,22 +10,22 @@ namespace platterix {
 // The jukebox screen's own fields, as its load sets them; a reload puts back the ones it
 // owns (see resetForReload).
 struct ScreenState {
-    static constexpr const char* kProductMarquee = "Platterix 1.5  \u00B7  Platterix 1.5  \u00B7  ";
+    static constexpr const char* kProductMarquee =
+        "Platterix " PLATTERIX_VERSION "  \u00B7  Platterix " PLATTERIX_VERSION "  \u00B7  ";
 
     bool ScrollGuardArmed = true;
     bool ScrollGuardPending = true;
     int CurrentPage = 1;
-    QString ScreenReady = QStringLiteral("0");    // "4" once start-up has released the screen
-    QString StreamStarted = QStringLiteral("0");  // "4" once the player reported a new stream
+    QString ScreenReady = kScreenHeld;
+    QString StreamStarted = kStreamNotStarted;
     bool PlaybackStarted = false;
-    int QueueLast = -1;
     QString MarqueeText = QString::fromUtf8(kProductMarquee);
     int AlbumViewTicks = 0;
     bool UserActive = false;
     int IdleTicks = 0;
     int FrameBlinkTicks = 0;
     int TitleBlinkTicks = 0;
-    QString AlbumClickState;  // "full" or "non"; empty acts as "non"
+    QString AlbumClickState;  // empty acts as kNoWholeAlbumPress
     int SelectedSlot = 0;
     int SelectedAlbum = 0;
 
@@ -34,7 +37,6 @@ struct ScreenState {
         ScrollGuardPending = fresh.ScrollGuardPending;
         CurrentPage = fresh.CurrentPage;
         AlbumViewTicks = fresh.AlbumViewTicks;
-        QueueLast = fresh.QueueLast;
         MarqueeText = fresh.MarqueeText;
     }
 };

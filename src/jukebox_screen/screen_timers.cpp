@@ -39,7 +39,7 @@ void Timer1_Timer(ScreenState& state, const PlayQueue& queue, ScreenEffects& eff
     }
 
     // Every queue title starts with a blank.
-    const QString title = queue.QueueTitles[0].mid(1);
+    const QString title = queue.QueueTitles(0).mid(1);
     effects.setNowPlayingCaption(title);
     state.TitleBlinkTicks = NextBlinkTick(state.TitleBlinkTicks);
     const bool shown = state.TitleBlinkTicks % 4 != 0;
@@ -65,7 +65,7 @@ void Timer4_Timer(ScreenState& state, ScreenEffects& effects) {
 
 void Timer5_Timer(ScreenState& state, const PlayQueue& queue, ScreenEffects& effects) {
     state.FrameBlinkTicks = NextBlinkTick(state.FrameBlinkTicks);
-    const int album = queue.QueueAlbums[0];
+    const int album = queue.QueueAlbums(0);
     // No Album at the head (the jukebox gave up and stays quiet): no frame, no page turn.
     if (album < 1) {
         HideAllSegments(effects);

@@ -1,6 +1,7 @@
 #include "password_entry.h"
 
 #include "password/stored_password.h"
+#include "platform/marker_values.h"
 #include "settings/settings_file.h"
 
 namespace platterix {
@@ -27,7 +28,7 @@ void PasswordEntry::confirm(SettingsState& settings) const {
     // The section is written afresh, so an unusable line read from the file is gone.
     settings.storedPasswordUnusable = false;
     settings.PasswordBlock = MakePasswordBlock(
-        settings.storedPassword, lockEnabled_ ? QStringLiteral("On") : QStringLiteral("Off"));
+        settings.storedPassword, lockEnabled_ ? QString(kSwitchOn) : QString(kSwitchOff));
 }
 
 void PasswordEntry::cancel() {

@@ -1,5 +1,7 @@
 #include "password_window_parts.h"
 
+#include "platform/colour_value.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPalette>
@@ -8,10 +10,6 @@
 #include <QWidget>
 
 namespace platterix::password_window {
-
-QColor FromBgr(std::uint32_t bgr) {
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
 
 QRect ToPixels(const TwipsRect& rect, double perPixel) {
     return QRect(twips::ToPixels(rect.left, perPixel), twips::ToPixels(rect.top, perPixel),
@@ -57,8 +55,8 @@ void StyleEntryField(QLineEdit& field, double pointSize, int maxLength) {
     font.setPointSizeF(pointSize);
     field.setFont(font);
     QPalette palette = field.palette();
-    palette.setColor(QPalette::Text, FromBgr(kEntryText));
-    palette.setColor(QPalette::Base, FromBgr(kEntryBack));
+    palette.setColor(QPalette::Text, ColourFromValue(kEntryText));
+    palette.setColor(QPalette::Base, ColourFromValue(kEntryBack));
     field.setPalette(palette);
 }
 

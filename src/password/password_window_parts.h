@@ -20,11 +20,9 @@ namespace platterix {
 // entry field's look, the focus sink, and placing elements given in twips.
 namespace password_window {
 
-// Colours as &H00BBGGRR&.
+// Colours as &H00BBGGRR& (see ColourFromValue).
 inline constexpr std::uint32_t kEntryText = 0x0000FF00;  // green
 inline constexpr std::uint32_t kEntryBack = 0x00003301;  // dark green
-
-QColor FromBgr(std::uint32_t bgr);
 
 QRect ToPixels(const TwipsRect& rect, double perPixel);
 

@@ -4,6 +4,7 @@
 #include "password/stored_password.h"
 #include "platform/file_system.h"
 #include "platform/line_reader.h"
+#include "platform/marker_values.h"
 #include "platform/record_writer.h"
 
 #include <optional>
@@ -27,14 +28,14 @@ QString nextLine(LineReader& reader) {
 void readPasswordSection(LineReader& reader, SettingsState& state, QString& switchValue) {
     state.storedPassword = nextLine(reader);
     switchValue = nextLine(reader);
-    if (switchValue == u"On") state.passwordEnabled = true;
-    if (switchValue == u"Off") state.passwordEnabled = false;
+    if (switchValue == kSwitchOn) state.passwordEnabled = true;
+    if (switchValue == kSwitchOff) state.passwordEnabled = false;
 }
 
 void readModeSection(LineReader& reader, SettingsState& state) {
     const QString value = nextLine(reader);
-    if (value == u"On") state.mode = JukeboxMode::Simulator;
-    if (value == u"Off") state.mode = JukeboxMode::MiniPlayer;
+    if (value == kSwitchOn) state.mode = JukeboxMode::Simulator;
+    if (value == kSwitchOff) state.mode = JukeboxMode::MiniPlayer;
     state.ModeBlock = MakeModeBlock(value);
 }
 
@@ -49,7 +50,7 @@ QString MakeModeBlock(const QString& value) {
 }
 
 QString ModeValue(JukeboxMode mode) {
-    return mode == JukeboxMode::Simulator ? QStringLiteral("On") : QStringLiteral("Off");
+    return mode == JukeboxMode::Simulator ? QString(kSwitchOn) : QString(kSwitchOff);
 }
 
 void ReadSettings(const FileSystem& fs, SettingsState& state) {

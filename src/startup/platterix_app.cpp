@@ -56,17 +56,17 @@ bool PlatterixApp::screenLocked() const {
 }
 
 void PlatterixApp::splashTimerStep() {
-    context_.markers.SplashClosed = QStringLiteral("no");
+    context_.markers.SplashClosed = kSplashHandingOver;
     JukeboxWindow& jukebox = screen();
-    jukebox.Form_Resize();  // shown: parked off-screen while ScreenReady is "0"
+    jukebox.Form_Resize();  // shown: parked off-screen while the screen is held
     jukebox.stopTimers();
-    jukebox.state.ScreenReady = QStringLiteral("4");
+    jukebox.state.ScreenReady = kScreenReleased;
     player_->showWindow();  // parked while the splash hands over
     if (splash_) splash_->close();
 }
 
 void PlatterixApp::splashCloseStep() {
-    context_.markers.SplashClosed = QStringLiteral("si");
+    context_.markers.SplashClosed = kSplashClosed;
     player_->Move(10001, 10, 10, 10);
 }
 

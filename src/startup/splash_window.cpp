@@ -2,6 +2,7 @@
 
 #include "platform/artwork.h"
 #include "platform/screen_metrics.h"
+#include "platterix_version.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -54,7 +55,7 @@ void SplashWindow::paintEvent(QPaintEvent*) {
     p.setPen(Qt::white);
     const QPointF at(px(144), px(2328));
     p.drawText(QRectF(at, QSizeF(width() - at.x(), px(2544 - 2328))), Qt::AlignLeft | Qt::AlignTop,
-               QStringLiteral("Platterix 1.5  \u00B7  the jukebox simulator for your PC"));
+               QStringLiteral("Platterix " PLATTERIX_VERSION "  \u00B7  the jukebox simulator for your PC"));
 }
 
 void SplashWindow::closeEvent(QCloseEvent* event) {

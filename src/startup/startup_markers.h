@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/marker_values.h"
+
 #include <QString>
 
 namespace platterix {
 
 // Markers of the start-up hand-over that several windows read.
 struct StartupMarkers {
-    // Empty at start; "no" while the splash shows the main windows; "si" once it has closed.
+    // Empty at start, then kSplashHandingOver and kSplashClosed.
     QString SplashClosed;
     // 3 once a reload has finished or the Player window has painted; the task-bar proxy acts
     // on its activation only then.

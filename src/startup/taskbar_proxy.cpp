@@ -32,7 +32,7 @@ void TaskbarProxy::Form_Activate() {
     JukeboxWindow::restart(screen.Timer1);
     JukeboxWindow::restart(screen.Timer2);
     JukeboxWindow::restart(screen.Timer4);
-    if (screen.state.StreamStarted.toInt() == 4) JukeboxWindow::restart(screen.Timer5);
+    if (screen.state.StreamStarted == kStreamStarted) JukeboxWindow::restart(screen.Timer5);
     screen.comeForward();
 }
 

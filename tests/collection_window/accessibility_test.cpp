@@ -120,7 +120,7 @@ private slots:
             QTest::mouseClick(screen.List1->viewport(), Qt::LeftButton, {}, line.center());
         }
         // Song one plays; the other two wait in the queue's labels.
-        QTRY_COMPARE(screen.state.QueueLast, 2);
+        QTRY_COMPARE(screen.queue.QueueLast(), 2);
         const QString waiting = screen.Label2[1]->toolTip();  // the whole caption
         QVERIFY2(waiting.contains(QString("Very long title ").repeated(12).trimmed()), qPrintable(waiting));
         QCOMPARE(nameOf(screen.Label2[1]), waiting);

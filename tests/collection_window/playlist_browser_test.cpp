@@ -1,5 +1,7 @@
 #include "collection_window/playlist_browser.h"
-#include "collection_window/header_test.h"
+#include "catalogue/model.h"
+#include "catalogue/playlist_header.h"
+#include "catalogue/playlist_parser.h"
 #include "support/drive_fixture.h"
 
 namespace platterix {
@@ -8,7 +10,7 @@ namespace {
 using B = BrowserButton;
 const QString kPad(73, u' ');
 
-TEST(HeaderTest, WhichFirstLinesAdmitAPlaylist) {
+TEST(PlaylistHeader, WhichFirstLinesAdmitAPlaylist) {
     struct Case {
         QString first;
         QString second;
@@ -28,9 +30,15 @@ TEST(HeaderTest, WhichFirstLinesAdmitAPlaylist) {
         {"[playlist]", "NumberOfEntries=3", false, false},
         {"[playlist]", "", false, false},
     };
+    auto catalogue = std::make_unique<Catalogue>();
     for (const Case& c : cases) {
-        EXPECT_EQ(PassesM3uTest(c.first), c.m3u) << c.first.toStdString();
-        EXPECT_EQ(PassesPlsTest(c.first, c.second), c.pls) << c.first.toStdString();
+        EXPECT_EQ(LooksLikeM3uPlaylist(c.first), c.m3u) << c.first.toStdString();
+        EXPECT_EQ(LooksLikePlsPlaylist(c.first, c.second), c.pls) << c.first.toStdString();
+        // The parser recognises a layout in every file the browser admits, and in no other.
+        catalogue->AlbumLines(1, 1) = c.first;
+        catalogue->AlbumLines(1, 2) = c.second;
+        const PlaylistLayout layout = RecognizeLayout(*catalogue, 1);
+        EXPECT_EQ(layout != PlaylistLayout::Unrecognised, c.m3u || c.pls) << c.first.toStdString();
     }
 }
 

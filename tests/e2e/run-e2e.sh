@@ -85,9 +85,9 @@ run_at() {
   wait_until 10 xdotool search --onlyvisible --name '^Platterix$' || fail "no splash window"
   shot
   step "collection manager"
-  wait_until 15 xdotool search --onlyvisible --name '^Platterix 1\.5$' || fail "no collection-manager window"
+  wait_until 15 xdotool search --onlyvisible --name '^Platterix [0-9][0-9.]*$' || fail "no collection-manager window"
   local player
-  player=$(xdotool search --onlyvisible --name '^Platterix 1\.5$' | head -1)
+  player=$(xdotool search --onlyvisible --name '^Platterix [0-9][0-9.]*$' | head -1)
   sleep 0.5
   local px py pw ph
   read -r px py pw ph < <(client_area "$player")

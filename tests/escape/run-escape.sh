@@ -41,8 +41,8 @@ start_display "$size"
 PLATTERIX_DRIVES="c=$work/c" PLATTERIX_AUDIO=null "$program" >"$out/program.log" 2>&1 &
 app=$!
 pids+=($app)
-wait_until 15 xdotool search --onlyvisible --name '^Platterix 1\.5$' || fail "no collection-manager window"
-player=$(xdotool search --onlyvisible --name '^Platterix 1\.5$' | head -1)
+wait_until 15 xdotool search --onlyvisible --name '^Platterix [0-9][0-9.]*$' || fail "no collection-manager window"
+player=$(xdotool search --onlyvisible --name '^Platterix [0-9][0-9.]*$' | head -1)
 sleep 0.5
 
 # --- What must hold after every attempt.

@@ -1,6 +1,7 @@
 #include "help/about_box.h"
 #include "help/help_viewer.h"
 #include "support/temp_drives.h"
+#include "platterix_version.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -272,7 +273,7 @@ private slots:
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QCOMPARE(box.findChild<QLabel*>("aboutName")->text(), QString("Platterix"));
-        QVERIFY(box.findChild<QLabel*>("aboutVersion")->text().contains("1.5"));
+        QVERIFY(box.findChild<QLabel*>("aboutVersion")->text().contains(PLATTERIX_VERSION));
         QVERIFY(!box.findChild<QLabel*>("aboutDescription")->text().isEmpty());
         QCOMPARE(box.minimumSize(), box.maximumSize());
 

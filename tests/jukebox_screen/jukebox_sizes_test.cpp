@@ -148,7 +148,7 @@ private slots:
 
 private:
     static JukeboxWindow& shown(JukeboxWindow& screen) {
-        screen.state.ScreenReady = QStringLiteral("4");
+        screen.state.ScreenReady = kScreenReleased;
         screen.comeForward();
         return screen;
     }

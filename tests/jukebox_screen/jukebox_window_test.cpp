@@ -247,14 +247,14 @@ private slots:
         JukeboxWindow& screen = reloaded(12);
         screen.HScroll1->setValue(2);                          // albums 10 to 12
         QTest::mouseClick(screen.Image1[2], Qt::RightButton);  // album 12: twelve songs
-        QCOMPARE(screen.state.QueueLast, 11);
+        QCOMPARE(screen.queue.QueueLast(), 11);
         QVERIFY(!screen.List1->isVisible());  // the click after the press opened nothing
-        QCOMPARE(screen.state.AlbumClickState, QString("non"));
+        QCOMPARE(screen.state.AlbumClickState, QString(kNoWholeAlbumPress));
         QVERIFY(screen.state.PlaybackStarted);
         // A title line keeps the blank after its dash, and a queued title gets one more.
-        QCOMPARE(screen.queue.QueueTitles[0], QString("  Song 1 of 12"));
-        QCOMPARE(screen.queue.QueuePaths[11], QString("c:\\song12.mp3"));
-        QCOMPARE(screen.queue.QueueTitles[5], QString("  Song 6 of 12"));
+        QCOMPARE(screen.queue.QueueTitles(0), QString("  Song 1 of 12"));
+        QCOMPARE(screen.queue.QueuePaths(11), QString("c:\\song12.mp3"));
+        QCOMPARE(screen.queue.QueueTitles(5), QString("  Song 6 of 12"));
         QVERIFY(screen.Label2[5]->isVisible());
         // On the screen every title starts at its first letter.
         QCOMPARE(screen.Label2[5]->text(), QString("Song 6 of 12"));
@@ -262,11 +262,11 @@ private slots:
         QTest::mouseClick(screen.Image1[1], Qt::RightButton);  // album 11: 23 songs
         screen.HScroll1->setValue(1);
         QTest::mouseClick(screen.Image1[6], Qt::RightButton);  // album 7: 30 songs queued now
-        QCOMPARE(screen.state.QueueLast, 29);
+        QCOMPARE(screen.queue.QueueLast(), 29);
         screen.HScroll1->setValue(2);
         QTest::mouseClick(screen.Image1[2], Qt::RightButton);  // three fit, nine are dropped
-        QCOMPARE(screen.state.QueueLast, 32);
-        QCOMPARE(screen.queue.QueueTitles[32], QString("  Song 3 of 12"));
+        QCOMPARE(screen.queue.QueueLast(), 32);
+        QCOMPARE(screen.queue.QueueTitles(32), QString("  Song 3 of 12"));
     }
 
     void reloadPutsAPlayingScreenBack() {
@@ -276,18 +276,18 @@ private slots:
         screen.List1->setCurrentRow(0);
         QTest::mouseClick(screen.List1->viewport(), Qt::LeftButton, {},
                           screen.List1->visualItemRect(screen.List1->item(3)).center());
-        QCOMPARE(screen.state.QueueLast, 0);
+        QCOMPARE(screen.queue.QueueLast(), 0);
         QVERIFY(screen.state.PlaybackStarted);
-        QCOMPARE(screen.queue.QueueTitles[0], QString("  Song 4 of 11"));
+        QCOMPARE(screen.queue.QueueTitles(0), QString("  Song 4 of 11"));
         QVERIFY(!screen.List1->isVisible());  // ticking closes the list
 
         QTest::mouseClick(t_.app->player().Command5, Qt::LeftButton);
-        QCOMPARE(screen.state.QueueLast, -1);
+        QCOMPARE(screen.queue.QueueLast(), -1);
         QVERIFY(!screen.state.PlaybackStarted);
-        QCOMPARE(screen.state.StreamStarted, QString("0"));
+        QCOMPARE(screen.state.StreamStarted, QString(kStreamNotStarted));
         QCOMPARE(screen.state.CurrentPage, 1);
         QCOMPARE(screen.state.MarqueeText,
-                 QString::fromUtf8("Platterix 1.5  \u00B7  Platterix 1.5  \u00B7  "));
+                 QString::fromUtf8("Platterix %1  \u00B7  Platterix %1  \u00B7  ").arg(PLATTERIX_VERSION));
         QVERIFY(screen.Label1->text().isEmpty());
         for (QLabel* label : screen.Label2) QVERIFY(label->isHidden() && label->text().isEmpty());
         QVERIFY(screen.Timer1.isActive() && !screen.Timer5.isActive());
@@ -302,9 +302,9 @@ private slots:
         t_.drives->writeFile("c:\\m\\album02.m3u", "plain song.mp3\r\n");
         QTest::mouseClick(t_.app->player().Command5, Qt::LeftButton);
         for (int slot : {0, 1, 0}) QTest::mouseClick(screen.Image1[slot], Qt::RightButton);
-        QCOMPARE(screen.state.QueueLast, 2);
-        QVERIFY(screen.queue.QueueTitles[1].startsWith(' '));
-        QVERIFY(screen.queue.QueueTitles[2].startsWith("  "));
+        QCOMPARE(screen.queue.QueueLast(), 2);
+        QVERIFY(screen.queue.QueueTitles(1).startsWith(' '));
+        QVERIFY(screen.queue.QueueTitles(2).startsWith("  "));
         QCOMPARE(screen.Label2[2]->text(), QString("Song 1 of 1"));
         QVERIFY2(!screen.Label2[1]->text().isEmpty() && !screen.Label2[1]->text().startsWith(' '),
                  qPrintable(screen.Label2[1]->text()));
@@ -313,7 +313,7 @@ private slots:
 
     void theTaskbarCaptionBlinksEmpty() {
         JukeboxWindow& screen = reloaded(2);
-        screen.queue.QueueTitles[0] = QStringLiteral("  Short");
+        screen.queue.replaceWith(QStringLiteral("  Short"), QString(), 0);
         screen.state.MarqueeText = QStringLiteral("  Short");
         QStringList captions;
         for (int tick = 0; tick < 4; ++tick) {
@@ -328,7 +328,7 @@ private slots:
     void touchPicksTurnsAndTicks() {
         t_.drives->writeFile("c:\\Platterix.ini", "[Mode]\r\nOff\r\n");
         JukeboxWindow& screen = reloaded(12);
-        screen.state.ScreenReady = QStringLiteral("4");
+        screen.state.ScreenReady = kScreenReleased;
         screen.comeForward();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         // One device for the whole run: Qt keeps devices registered until the end.
@@ -359,7 +359,7 @@ private slots:
         QTest::qWait(int(TouchThresholds().longPressMs) / 2);
         QCOMPARE(screen.state.SelectedAlbum, 3);  // not yet
         QTRY_COMPARE(screen.state.SelectedAlbum, 2);  // picked while the finger is still down
-        QCOMPARE(screen.state.AlbumClickState, QString("non"));
+        QCOMPARE(screen.state.AlbumClickState, QString(kNoWholeAlbumPress));
         QCOMPARE(screen.List1->count(), 2);
         QTest::touchEvent(&screen, finger).release(3, second);
         QVERIFY(!screen.List1->isVisible());
@@ -382,6 +382,35 @@ private slots:
         QTest::touchEvent(&screen, finger).release(6, from);
         QCOMPARE(screen.state.CurrentPage, 1);
         QCOMPARE(screen.state.SelectedAlbum, 2);  // swipes pick nothing
+    }
+
+    void theFourTimersHaveTheirIntervalsAndHandlers() {
+        JukeboxWindow& screen = reloaded(2);
+        // What each timer's handler moves: the marquee, or one of the tick counters.
+        const auto snapshot = [&screen] {
+            const ScreenState& s = screen.state;
+            return QStringList{s.MarqueeText, QString::number(s.AlbumViewTicks),
+                               QString::number(s.IdleTicks), QString::number(s.FrameBlinkTicks)};
+        };
+        const struct {
+            const char* name;
+            int interval;
+            int moves;  // index into the snapshot
+        } timers[] = {{"Timer1", 300, 0}, {"Timer2", 30000, 1}, {"Timer4", 45000, 2}, {"Timer5", 500, 3}};
+        for (const auto& t : timers) {
+            auto* timer = screen.findChild<QTimer*>(t.name, Qt::FindDirectChildrenOnly);
+            QVERIFY2(timer, t.name);
+            QCOMPARE(timer->interval(), t.interval);
+            QVERIFY(!timer->isSingleShot());
+
+            const QStringList before = snapshot();
+            QVERIFY(QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection));
+            const QStringList after = snapshot();
+            for (int i = 0; i < before.size(); ++i) {
+                QVERIFY2((before[i] != after[i]) == (i == t.moves),
+                         qPrintable(QStringLiteral("%1: %2 -> %3").arg(t.name, before[i], after[i])));
+            }
+        }
     }
 
 private:

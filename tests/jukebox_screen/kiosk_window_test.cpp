@@ -193,11 +193,31 @@ private slots:
 
     void thePressedLookLastsWhileTheButtonIsDown() {
         JukeboxWindow& screen = locked("");
+        const QColor light = QApplication::palette().color(QPalette::Light);
+        const QColor dark = QApplication::palette().color(QPalette::Dark);
+        QVERIFY(light != dark);
+        // The Minimize box's edges: left and top lit, right and bottom in shadow when raised.
+        const auto edges = [&screen] {
+            QList<QColor> colours;
+            for (FixedLine edge :
+                 {FixedLine::Line12, FixedLine::Line14, FixedLine::Line13, FixedLine::Line15}) {
+                colours.append(screen.fixedLines[static_cast<int>(edge)]->colour());
+            }
+            return colours;
+        };
+        const QList<QColor> raised = {light, light, dark, dark};
+        const QList<QColor> pressed = {dark, dark, light, light};
+        QCOMPARE(edges(), raised);
+
         QTest::mousePress(screen.Label4, Qt::LeftButton);
-        QVERIFY(screen.isVisible());
+        QCOMPARE(edges(), pressed);
+        QTest::mouseMove(screen.Label4, QPoint(-50, -50));
+        QCOMPARE(edges(), pressed);  // still down, though the pointer has left the box
         QTest::mouseRelease(screen.Label4, Qt::LeftButton, {},
                             QPoint(-50, -50));  // let go elsewhere
-        QVERIFY(screen.isVisible());            // no click: nothing happens
+        QCOMPARE(edges(), raised);
+        QVERIFY(screen.isVisible());  // no click: nothing happens
+        QVERIFY(screen.isOnScreen());
     }
 
     void closingTheProgramWhileLockedReleasesTheGrab() {

@@ -85,32 +85,6 @@ TEST(DisplayBand, ExactlyOneBandForEveryWorkArea) {
     }
 }
 
-TEST(DisplayBand, NumberedInOrder) {
-    for (int i = 0; i < kDisplayBandCount; ++i) {
-        EXPECT_EQ(DisplayBands()[static_cast<std::size_t>(i)].number, i + 1);
-    }
-}
-
-TEST(DisplayBand, InnerSizeOfTheBandsWindow) {
-    const struct {
-        double w, h, tpp, innerWidth, innerHeight;
-    } cases[] = {
-        {0, 0, kTwipsPerPixel, 512, 384},
-        {12000, 9000, kTwipsPerPixel, 800, 600},
-        {12288, 9216, kTwipsPerPixel, 819.2, 614.4},
-        {15000, 12000, kTwipsPerPixel, 1024, 819.2},
-        {19200, 15000, kTwipsPerPixel, 1280, 1024},
-        {12000, 9000, 12, 1000, 750},  // 120 dpi
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.w);
-        const QSizeF inner = BandInnerSize(DisplayBandFor(c.w, c.h), c.tpp);
-        EXPECT_NEAR(inner.width(), c.innerWidth, 1e-3);
-        EXPECT_NEAR(inner.height(), c.innerHeight, 1e-3);
-    }
-    EXPECT_FALSE(BandInnerSize(DisplayBandFor(12000, 9000), 0).isValid());
-}
-
 // Work areas that select band 1 .. 12, in order.
 const QSizeF kWorkAreaOfBand[] = {
     {7680, 5760},   {9600, 7200},   {12000, 9000},  {12288, 9216},  {13824, 10368}, {15360, 12288},
@@ -263,9 +237,10 @@ TEST(SongList, TopAndHeightFollowTheBand) {
     for (int band = 1; band <= kDisplayBandCount; ++band) {
         SCOPED_TRACE(band);
         const QSizeF& area = kWorkAreaOfBand[band - 1];
-        const QSizeF inner = BandInnerSize(DisplayBandFor(area.width(), area.height()), 15);
-        const auto w = static_cast<float>(inner.width());
-        const auto h = static_cast<float>(inner.height());
+        // The window's inner size at 96 dpi when it is sized as its band.
+        const DisplayBand& sized = DisplayBandFor(area.width(), area.height());
+        const auto w = static_cast<float>(sized.windowWidth / 15);
+        const auto h = static_cast<float>(sized.windowHeight / 15);
         const JukeboxLayout layout = LayOut(w, h, area);
         ASSERT_EQ(layout.band->number, band);
         EXPECT_FLOAT_EQ(layout.List1.left, 0.69375f * w);

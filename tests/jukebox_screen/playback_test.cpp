@@ -2,10 +2,13 @@
 
 #include "recording_screen_effects.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace platterix {
@@ -76,16 +79,15 @@ TEST_F(PlaybackTest, FortyTickedSongsStartOneQueueThirtyTwoAndDropSeven) {
     EXPECT_EQ(effects.opened, std::vector<QString>{PathOf(3, 1)});
     EXPECT_TRUE(state.PlaybackStarted);
     EXPECT_EQ(state.MarqueeText, QStringLiteral(" Album 3 song 1  \u00B7"));
-    EXPECT_EQ(state.QueueLast, 32);
+    EXPECT_EQ(queue.QueueLast(), 32);
     for (int i = 0; i <= 32; ++i) {
         SCOPED_TRACE(i);
-        const auto at = static_cast<std::size_t>(i);
-        EXPECT_EQ(queue.QueueTitles[at], QLatin1Char(' ') + Title(3, i + 1));
-        EXPECT_EQ(queue.QueuePaths[at], PathOf(3, i + 1));
-        EXPECT_EQ(queue.QueueAlbums[at], 3);
-        EXPECT_EQ(effects.labels[at], queue.QueueTitles[at]);
+        EXPECT_EQ(queue.QueueTitles(i), QLatin1Char(' ') + Title(3, i + 1));
+        EXPECT_EQ(queue.QueuePaths(i), PathOf(3, i + 1));
+        EXPECT_EQ(queue.QueueAlbums(i), 3);
+        EXPECT_EQ(effects.labels[static_cast<std::size_t>(i)], queue.QueueTitles(i));
     }
-    EXPECT_TRUE(queue.QueuePaths[33].isEmpty());
+    EXPECT_TRUE(queue.QueuePaths(33).isEmpty());
     EXPECT_TRUE(effects.labels[33].isEmpty());
 
     // Every tick: album-view timer stopped, user active, queue view, focus to Command1.
@@ -106,11 +108,11 @@ TEST_F(PlaybackTest, EndOfStreamShiftsTheQueueAndStartsTheNextSong) {
 
     EXPECT_EQ(effects.mediaWidthRestores, 1);
     EXPECT_EQ(effects.opened, (std::vector<QString>{PathOf(1, 4), PathOf(2, 2)}));
-    EXPECT_EQ(state.QueueLast, 0);
-    EXPECT_EQ(queue.QueueAlbums[0], 2);
+    EXPECT_EQ(queue.QueueLast(), 0);
+    EXPECT_EQ(queue.QueueAlbums(0), 2);
     EXPECT_EQ(effects.labels[0], QLatin1Char(' ') + Title(2, 2));
     EXPECT_TRUE(effects.labels[1].isEmpty());
-    EXPECT_TRUE(queue.QueuePaths[1].isEmpty());
+    EXPECT_TRUE(queue.QueuePaths(1).isEmpty());
     EXPECT_EQ(state.MarqueeText, QLatin1Char(' ') + Title(2, 2) + QStringLiteral("  \u00B7"));
     EXPECT_EQ(random.draws, 0);
 }
@@ -126,8 +128,8 @@ TEST_F(PlaybackTest, DryQueuePlaysARandomSongAndTicksQueueBehindIt) {
     // The empty head is opened (stopping the player), then the random song.
     EXPECT_EQ(effects.opened, (std::vector<QString>{PathOf(1, 1), QString(), PathOf(3, 2)}));
     EXPECT_EQ(random.draws, 2);
-    EXPECT_EQ(state.QueueLast, 0);
-    EXPECT_EQ(queue.QueueAlbums[0], 3);
+    EXPECT_EQ(queue.QueueLast(), 0);
+    EXPECT_EQ(queue.QueueAlbums(0), 3);
     EXPECT_EQ(effects.labels[0], QLatin1Char(' ') + Title(3, 2));
     EXPECT_EQ(state.MarqueeText, QLatin1Char(' ') + Title(3, 2) + QStringLiteral("  \u00B7"));
     EXPECT_TRUE(effects.nowPlayingCaption.isEmpty());
@@ -135,10 +137,81 @@ TEST_F(PlaybackTest, DryQueuePlaysARandomSongAndTicksQueueBehindIt) {
     // A song ticked now waits behind the random one and plays after it.
     Tick(2, 3);
     EXPECT_EQ(effects.opened.size(), 3u);
-    EXPECT_EQ(state.QueueLast, 1);
+    EXPECT_EQ(queue.QueueLast(), 1);
     PlayThrough();
     EXPECT_EQ(effects.opened.back(), PathOf(2, 3));
-    EXPECT_EQ(state.QueueLast, 0);
+    EXPECT_EQ(queue.QueueLast(), 0);
+}
+
+// Every position after QueueLast is empty, and QueueLast stays within -1..32.
+void ExpectOnlyQueuedPositionsFilled(const PlayQueue& queue) {
+    ASSERT_GE(queue.QueueLast(), -1);
+    ASSERT_LE(queue.QueueLast(), kLastQueuePosition);
+    EXPECT_EQ(queue.isEmpty(), queue.QueueLast() == -1);
+    for (int i = queue.QueueLast() + 1; i < kQueuePositions; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(queue.QueueTitles(i).isEmpty());
+        EXPECT_TRUE(queue.QueuePaths(i).isEmpty());
+        EXPECT_EQ(queue.QueueAlbums(i), 0);
+    }
+}
+
+TEST(PlayQueue, KeepsItsFillIndexWithItsColumns) {
+    enum class Step { Add, Shift, Clear, ReplaceWith };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        int last;  // QueueLast at the end
+        int headAlbum;
+    };
+    const auto many = [](Step step, int times, std::vector<Step> then = {}) {
+        std::vector<Step> steps(static_cast<std::size_t>(times), step);
+        steps.insert(steps.end(), then.begin(), then.end());
+        return steps;
+    };
+    const std::vector<Case> cases = {
+        {"a fresh queue", {}, -1, 0},
+        {"three songs", many(Step::Add, 3), 2, 1},
+        {"forty songs: seven dropped", many(Step::Add, 40), 32, 1},
+        {"a full queue shifted", many(Step::Add, 40, {Step::Shift}), 31, 2},
+        {"shifted past empty", many(Step::Add, 2, many(Step::Shift, 5)), -1, 0},
+        {"emptied, then one more", many(Step::Add, 33, {Step::Clear, Step::Add}), 0, 34},
+        {"one song in place of many", many(Step::Add, 33, {Step::ReplaceWith}), 0, 99},
+        {"a song behind the one put in place", {Step::ReplaceWith, Step::Add}, 1, 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayQueue queue;
+        int songs = 0;
+        for (const Step step : c.steps) {
+            switch (step) {
+                case Step::Add:
+                    ++songs;
+                    queue.add(QStringLiteral(" Song %1").arg(songs),
+                              QStringLiteral("c:\\%1.mp3").arg(songs), songs);
+                    break;
+                case Step::Shift:
+                    queue.shiftTowardsHead();
+                    break;
+                case Step::Clear:
+                    queue.clear();
+                    break;
+                case Step::ReplaceWith:
+                    queue.replaceWith(QStringLiteral(" Random"), QStringLiteral("c:\\r.mp3"), 99);
+                    break;
+            }
+            ExpectOnlyQueuedPositionsFilled(queue);
+        }
+        EXPECT_EQ(queue.QueueLast(), c.last);
+        EXPECT_EQ(queue.QueueAlbums(0), c.headAlbum);
+    }
+}
+
+TEST(PlayQueue, AddTellsWhereTheSongWentOrThatItWasDropped) {
+    PlayQueue queue;
+    for (int i = 0; i <= kLastQueuePosition; ++i) EXPECT_EQ(queue.add(" s", "p", 1), i);
+    EXPECT_EQ(queue.add(" dropped", "p", 2), std::nullopt);
+    EXPECT_EQ(queue.QueueTitles(kLastQueuePosition), QStringLiteral(" s"));
 }
 
 struct PickCase {
@@ -181,9 +254,9 @@ TEST(RandomSongLine, LineAboveTheTableIsAnEmptyPath) {
     catalogue->AlbumLines(4, 210) = QStringLiteral("Last title");
     PlayQueue queue;
     PlaceAtHead(queue, *catalogue, {4, 211});
-    EXPECT_TRUE(queue.QueuePaths[0].isEmpty());
-    EXPECT_EQ(queue.QueueTitles[0], QStringLiteral(" Last title"));
-    EXPECT_EQ(queue.QueueAlbums[0], 4);
+    EXPECT_TRUE(queue.QueuePaths(0).isEmpty());
+    EXPECT_EQ(queue.QueueTitles(0), QStringLiteral(" Last title"));
+    EXPECT_EQ(queue.QueueAlbums(0), 4);
 }
 
 TEST(RandomSongLine, NoAlbumNoPickNoDraw) {
@@ -193,13 +266,66 @@ TEST(RandomSongLine, NoAlbumNoPickNoDraw) {
     EXPECT_EQ(random.draws, 0);
 }
 
-TEST(RandomSongLine, ClockSeededDrawsStayBelowOne) {
+class SeededPlayOrderTest : public PlaybackTest {
+protected:
+    // The songs a dry queue plays after one chosen song, drawing from a generator seeded
+    // with `seed`: "album/song" for each.
+    std::vector<QString> RandomOrder(std::uint64_t seed, int songs) {
+        SeededRandom seeded(seed);
+        state = ScreenState();
+        queue = PlayQueue();
+        watch = PlayerWatch();
+        Playback dry{state, queue, watch, *catalogue, effects, seeded};
+        effects.opened.clear();
+        state.SelectedAlbum = 1;
+        List1_ItemCheck(dry, 0, Title(1, 1));
+        std::vector<QString> order;
+        for (int i = 0; i < songs; ++i) {
+            MediaPlayer1_NewStream(dry);
+            MediaPlayer1_EndOfStream(dry, false);
+            order.push_back(SongOf(effects.opened.back()));
+        }
+        return order;
+    }
+
+    static QString SongOf(const QString& path) {
+        static const QRegularExpression pattern(QStringLiteral(R"(\\a(\d+)\\(\d+)\.mp3$)"));
+        const QRegularExpressionMatch m = pattern.match(path);
+        return m.hasMatch() ? m.captured(1) + u'/' + m.captured(2) : QStringLiteral("?") + path;
+    }
+};
+
+TEST_F(SeededPlayOrderTest, AKnownSeedGivesAKnownOrder) {
+    AddAlbum(1, 3);
+    AddAlbum(2, 5);
+    AddAlbum(3, 2);
+    const std::vector<QString> order = RandomOrder(2026, 8);
+    EXPECT_EQ(order, (std::vector<QString>{"1/2", "2/4", "1/2", "1/3", "3/1", "2/2", "1/1", "1/2"}));
+    EXPECT_EQ(RandomOrder(2026, 8), order);  // the same seed again
+    EXPECT_NE(RandomOrder(2027, 8), order);
+}
+
+TEST_F(SeededPlayOrderTest, TheDrawReachesEverySongAndNothingElse) {
+    AddAlbum(1, 3);
+    AddAlbum(2, 5);
+    AddAlbum(3, 2);
+    std::set<QString> played;
+    for (const QString& song : RandomOrder(7, 400)) played.insert(song);
+    EXPECT_EQ(played, (std::set<QString>{"1/1", "1/2", "1/3", "2/1", "2/2", "2/3", "2/4", "2/5",
+                                         "3/1", "3/2"}));
+    EXPECT_FALSE(watch.quiet);
+}
+
+TEST(RandomSource, ClockSeededDrawsDiffer) {
     ClockSeededRandom random;
-    for (int i = 0; i < 1000; ++i) {
+    std::set<double> draws;
+    for (int i = 0; i < 100; ++i) {
         const double r = random.draw();
         ASSERT_GE(r, 0.0);
         ASSERT_LT(r, 1.0);
+        draws.insert(r);
     }
+    EXPECT_GT(draws.size(), 90u);  // reseeded from a clock that moves between draws
 }
 
 TEST_F(PlaybackTest, EmptyRandomPathIsHandedOverAndPickedAgain) {
@@ -215,7 +341,7 @@ TEST_F(PlaybackTest, EmptyRandomPathIsHandedOverAndPickedAgain) {
     EXPECT_EQ(effects.opened,
               (std::vector<QString>{PathOf(1, 2), QString(), QString(), PathOf(1, 1)}));
     EXPECT_EQ(random.draws, 4);
-    EXPECT_EQ(queue.QueueAlbums[0], 1);
+    EXPECT_EQ(queue.QueueAlbums(0), 1);
     EXPECT_EQ(effects.labels[0], QLatin1Char(' ') + Title(1, 1));
     EXPECT_FALSE(watch.quiet);
 }
@@ -236,8 +362,8 @@ TEST_F(PlaybackTest, CatalogueWithoutSongsGivesUpAfterBoundedPicks) {
     EXPECT_TRUE(effects.opened.back().isEmpty());
     EXPECT_EQ(random.draws, 2 * kMaxRandomPicks);
     EXPECT_TRUE(watch.quiet);
-    EXPECT_EQ(state.QueueLast, -1);
-    EXPECT_EQ(queue.QueueAlbums[0], 0);
+    EXPECT_EQ(queue.QueueLast(), -1);
+    EXPECT_EQ(queue.QueueAlbums(0), 0);
     EXPECT_TRUE(effects.labels[0].isEmpty());
     EXPECT_TRUE(state.MarqueeText.isEmpty());
     EXPECT_TRUE(state.PlaybackStarted);
@@ -250,7 +376,7 @@ TEST_F(PlaybackTest, CatalogueWithoutSongsGivesUpAfterBoundedPicks) {
     catalogue->AlbumLines(1, 3) = PathOf(1, 1);
     Tick(1, 1);
     EXPECT_EQ(effects.opened.back(), PathOf(1, 1));
-    EXPECT_EQ(state.QueueLast, 0);
+    EXPECT_EQ(queue.QueueLast(), 0);
     EXPECT_FALSE(watch.quiet);
 }
 
@@ -278,7 +404,7 @@ TEST_F(PlaybackTest, RunOfFailedRandomSongsGivesUp) {
     EXPECT_TRUE(watch.quiet);
     EXPECT_EQ(random.draws, draws);
     EXPECT_TRUE(effects.opened.back().isEmpty());
-    EXPECT_EQ(state.QueueLast, -1);
+    EXPECT_EQ(queue.QueueLast(), -1);
 
     Tick(2, 2);
     EXPECT_EQ(effects.opened.back(), PathOf(2, 2));
@@ -308,7 +434,7 @@ TEST_F(PlaybackTest, ChoosingASongWhilePlayingResumesAPausedPlayer) {
     Tick(1, 2);
     Tick(1, 3);
     EXPECT_EQ(effects.resumes, 2);
-    EXPECT_EQ(state.QueueLast, 2);
+    EXPECT_EQ(queue.QueueLast(), 2);
 }
 
 TEST_F(PlaybackTest, FailedChosenSongsMoveOnAndDoNotCountAgainstRandomSongs) {
@@ -317,7 +443,7 @@ TEST_F(PlaybackTest, FailedChosenSongsMoveOnAndDoNotCountAgainstRandomSongs) {
     // None of the chosen files plays; each is reported as ended and the next one follows.
     for (int i = 0; i < 29; ++i) MediaPlayer1_EndOfStream(playback, true);
     EXPECT_EQ(effects.opened.back(), PathOf(1, 30));
-    EXPECT_EQ(state.QueueLast, 0);
+    EXPECT_EQ(queue.QueueLast(), 0);
 
     // Thirty failures in a row, none of them random: the dry queue still gets a random song.
     random = ScriptedRandom({0.0, 0.0});
@@ -337,7 +463,7 @@ TEST_F(PlaybackTest, ChosenSongWithoutPathIsSkipped) {
     Tick(1, 3);
     PlayThrough();
     EXPECT_EQ(effects.opened, (std::vector<QString>{PathOf(1, 1), QString(), PathOf(1, 3)}));
-    EXPECT_EQ(state.QueueLast, 0);
+    EXPECT_EQ(queue.QueueLast(), 0);
     EXPECT_EQ(effects.labels[0], QLatin1Char(' ') + Title(1, 3));
     EXPECT_TRUE(effects.labels[1].isEmpty());
     EXPECT_EQ(random.draws, 0);
@@ -350,7 +476,7 @@ TEST_F(PlaybackTest, FirstChosenSongWithoutPathDoesNotStallTheJukebox) {
     Tick(1, 1);
     EXPECT_EQ(effects.opened, (std::vector<QString>{QString(), QString(), PathOf(1, 3)}));
     EXPECT_TRUE(state.PlaybackStarted);
-    EXPECT_EQ(state.QueueLast, 0);
+    EXPECT_EQ(queue.QueueLast(), 0);
 }
 
 TEST_F(PlaybackTest, AfterAReloadATickPlaysAtOnceAndOldSongsStayGone) {
@@ -363,11 +489,11 @@ TEST_F(PlaybackTest, AfterAReloadATickPlaysAtOnceAndOldSongsStayGone) {
     // The reload's reset of the screen and of the queue.
     state.resetForReload();
     ResetPlaybackForReload(playback);
-    EXPECT_EQ(state.StreamStarted, QStringLiteral("0"));
+    EXPECT_EQ(state.StreamStarted, kStreamNotStarted);
 
     Tick(1, 5);
     EXPECT_EQ(effects.opened.back(), PathOf(1, 5));
-    EXPECT_EQ(state.QueueLast, 0);
+    EXPECT_EQ(queue.QueueLast(), 0);
 
     random = ScriptedRandom({0.0, 0.0});
     PlayThrough();
@@ -376,9 +502,9 @@ TEST_F(PlaybackTest, AfterAReloadATickPlaysAtOnceAndOldSongsStayGone) {
 }
 
 TEST_F(PlaybackTest, NewStreamMarksTheStreamStarted) {
-    EXPECT_EQ(state.StreamStarted, QStringLiteral("0"));
+    EXPECT_EQ(state.StreamStarted, kStreamNotStarted);
     MediaPlayer1_NewStream(playback);
-    EXPECT_EQ(state.StreamStarted, QStringLiteral("4"));
+    EXPECT_EQ(state.StreamStarted, kStreamStarted);
 }
 
 TEST(MediaPlayerFocus, GoesToTheFocusButtonInTheSimulatorModeOnly) {

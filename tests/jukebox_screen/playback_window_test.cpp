@@ -108,8 +108,8 @@ private slots:
               downShare * 100, player->outputState().failedTries());
         QVERIFY2(downShare < platterix::testing::kIdleCpuLimit, qPrintable(QString::number(downShare * 100) + " %"));
         // Kept, not skipped, and tried again every few seconds, not song after song.
-        QCOMPARE(screen_->state.QueueLast, 2);
-        for (int i = 0; i < 3; ++i) QCOMPARE(screen_->queue.QueuePaths[i], chosen[i]);
+        QCOMPARE(screen_->queue.QueueLast(), 2);
+        for (int i = 0; i < 3; ++i) QCOMPARE(screen_->queue.QueuePaths(i), chosen[i]);
         const int tries = player->outputState().failedTries() - triesBefore;
         QVERIFY2(tries >= 1 && tries <= 3, qPrintable(QString::number(tries)));
         QCOMPARE(started_, QStringList{chosen[0]});
@@ -150,7 +150,7 @@ private slots:
         QTest::mouseClick(screen_->Image1[0], Qt::LeftButton);
         QVERIFY(!player->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!player->isPaused(), 5000);
-        QCOMPARE(screen_->state.QueueLast, 0);  // the same song plays on
+        QCOMPARE(screen_->queue.QueueLast(), 0);  // the same song plays on
     }
 
     void soundChoicesSurviveARestart() {
@@ -182,7 +182,7 @@ private slots:
         tick(2);  // "Two"
         QTRY_VERIFY_WITH_TIMEOUT(started_.size() >= 2, 20000);
         QCOMPARE(started_.mid(0, 2), QStringList({"c:\\m\\one.wav", "c:\\m\\two.flac"}));
-        QCOMPARE(screen_->state.StreamStarted, QString("4"));
+        QCOMPARE(screen_->state.StreamStarted, QString(kStreamStarted));
     }
 
     void aDryQueueGoesOnWithRandomSongs() {
@@ -205,7 +205,7 @@ private slots:
         const qsizetype after = started_.size();
         QTest::qWait(300);
         QCOMPARE(started_.size(), after);  // nothing starts by itself after a reload
-        QCOMPARE(screen_->state.QueueLast, -1);
+        QCOMPARE(screen_->queue.QueueLast(), -1);
         QVERIFY(!screen_->state.PlaybackStarted);
     }
 
@@ -219,7 +219,7 @@ private:
         screen_ = &app.screen();
         // Every song that starts, by its path.
         connect(screen_->MediaPlayer1, &MediaPlayer::newStream, this,
-                [this] { started_.append(screen_->queue.QueuePaths[0]); });
+                [this] { started_.append(screen_->queue.QueuePaths(0)); });
     }
 
     static void writeConfig(const QByteArray& text) {

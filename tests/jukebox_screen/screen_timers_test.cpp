@@ -55,8 +55,7 @@ protected:
     }
 
     void Play(const QString& title, int album) {
-        queue.QueueTitles[0] = title;
-        queue.QueueAlbums[0] = album;
+        queue.replaceWith(title, QString(), album);
         state.MarqueeText = title + QStringLiteral("  \u00B7");
     }
 
@@ -80,7 +79,7 @@ TEST_F(ScreenTimersTest, LongMarqueeCrawlsAndComesBackAfterItsLength) {
                                 QString::fromUtf8(ScreenState::kProductMarquee)}) {
         SCOPED_TRACE(text.toStdString());
         state.MarqueeText = text;
-        queue.QueueTitles[0] = titleOf19;
+        queue.replaceWith(titleOf19, QString(), 0);
         const QString twice = text + text;
         for (int tick = 1; tick <= text.size(); ++tick) {
             Timer1_Timer(state, queue, effects);
@@ -133,7 +132,7 @@ TEST_F(ScreenTimersTest, BlinkCountersWrapFrom700To7WithTwoDarkTicksInARow) {
 
 TEST_F(ScreenTimersTest, EmptyMarqueeDoesNothing) {
     state.MarqueeText.clear();
-    queue.QueueTitles[0] = QStringLiteral(" Something");
+    queue.replaceWith(QStringLiteral(" Something"), QString(), 0);
     Timer1_Timer(state, queue, effects);
     EXPECT_EQ(effects.calls, 0);
     EXPECT_EQ(state.TitleBlinkTicks, 0);
@@ -203,7 +202,7 @@ TEST_F(ScreenTimersTest, FrameBlinksAroundThePlayingSlot) {
         effects = RecordingScreenEffects();
         effects.page = 3;
         effects.segments.fill(true);
-        queue.QueueAlbums[0] = 18 + slot + 1;  // page 3
+        queue.replaceWith(QString(), QString(), 18 + slot + 1);  // page 3
 
         Timer5_Timer(state, queue, effects);
         EXPECT_EQ(effects.visibleSegments(), FrameOf(slot));
@@ -216,7 +215,7 @@ TEST_F(ScreenTimersTest, FrameBlinksAroundThePlayingSlot) {
 }
 
 TEST_F(ScreenTimersTest, ActiveUserOnThePlayingPageSeesTheFrame) {
-    queue.QueueAlbums[0] = 14;
+    queue.replaceWith(QString(), QString(), 14);
     effects.page = 2;
     state.UserActive = true;
     Timer5_Timer(state, queue, effects);
@@ -251,7 +250,7 @@ TEST_F(ScreenTimersTest, BrowsingUserSeesNoFrameUntilIdleThenThePageTurnsBack) {
 }
 
 TEST_F(ScreenTimersTest, NoAlbumAtTheHeadShowsNoFrameAndTurnsNoPage) {
-    queue.QueueAlbums[0] = 0;
+    queue.clear();  // nothing at the head, as after giving up
     effects.page = 4;
     effects.segments.fill(true);
     for (int tick = 0; tick < 2; ++tick) Timer5_Timer(state, queue, effects);

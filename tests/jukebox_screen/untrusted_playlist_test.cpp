@@ -180,7 +180,7 @@ private slots:
         tick(0);
         tick(2);
         QTRY_VERIFY_WITH_TIMEOUT(!started_.isEmpty(), kWaitMs);
-        QCOMPARE(screen_->state.QueueLast, 2);
+        QCOMPARE(screen_->queue.QueueLast(), 2);
         QTRY_VERIFY(!screen_->Label1->text().isEmpty());
 
         // The queue: the playing song's label (off the screen) and the two waiting. A queued
@@ -188,7 +188,7 @@ private slots:
         const QStringList queued = {" " + titles_[1], " " + titles_[0], " " + titles_[2]};
         for (int i = 0; i < 3; ++i) {
             QLabel* label = screen_->Label2[i];
-            QCOMPARE(screen_->queue.QueueTitles[i], queued[i]);
+            QCOMPARE(screen_->queue.QueueTitles(i), queued[i]);
             // Shown from its first letter: the queue's blanks stay in the stored title.
             QString shown = queued[i];
             while (shown.startsWith(' ')) shown.remove(0, 1);
@@ -263,7 +263,7 @@ private:
         QTest::mouseClick(app.player().Command5, Qt::LeftButton);
         screen_ = &app.screen();
         connect(screen_->MediaPlayer1, &MediaPlayer::newStream, this,
-                [this] { started_.append(screen_->queue.QueuePaths[0]); });
+                [this] { started_.append(screen_->queue.QueuePaths(0)); });
     }
 
     // Opens the Album and ticks song `row` of its list, as a visitor does.

@@ -6,7 +6,7 @@
 #include "catalogue/jukebox_list.h"
 #include "catalogue/model.h"
 #include "catalogue/playlist_loader.h"
-#include "collection_window/header_test.h"
+#include "catalogue/playlist_header.h"
 #include "platform/line_reader.h"
 #include "settings/settings_file.h"
 #include "support/drive_fixture.h"

@@ -50,7 +50,7 @@ start() {
   "$program" >/dev/null 2>&1 &
   app=$!
   local end=$((SECONDS + 30))
-  until player=$(xdotool search --onlyvisible --name '^Platterix 1\.5$' 2>/dev/null | head -1) &&
+  until player=$(xdotool search --onlyvisible --name '^Platterix [0-9][0-9.]*$' 2>/dev/null | head -1) &&
     [ -n "$player" ]; do
     if [ $SECONDS -ge $end ]; then
       echo "kill-test: the collection-manager window did not come up" >&2

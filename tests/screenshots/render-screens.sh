@@ -54,7 +54,7 @@ for size in "${sizes[@]}"; do
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   PLATTERIX_DRIVES="c=$work/c" PLATTERIX_AUDIO=null "$program" >/dev/null 2>&1 &
   app=$!
-  player=$(timeout 30 xdotool search --sync --onlyvisible --name '^Platterix 1\.5$' | head -1) || true
+  player=$(timeout 30 xdotool search --sync --onlyvisible --name '^Platterix [0-9][0-9.]*$' | head -1) || true
   if [ -z "$player" ]; then
     echo "render-screens: the collection-manager window did not appear at $size" >&2
     exit 1

@@ -216,7 +216,7 @@ private:
     void reload() {
         QTest::mouseClick(app_.player().Command5, Qt::LeftButton);
         ++reloads_;
-        if (screen_.state.QueueLast != -1 || screen_.state.PlaybackStarted) {
+        if (screen_.queue.QueueLast() != -1 || screen_.state.PlaybackStarted) {
             fail("a reload left the queue or the playback running");
         }
     }
@@ -237,9 +237,9 @@ private:
             if (!screen_.List1->isVisible() || screen_.List1->count() == 0) continue;
             const int row = int(random_.bounded(quint32(screen_.List1->count())));
             const QRect line = screen_.List1->visualItemRect(screen_.List1->item(row));
-            const int before = screen_.state.QueueLast;
+            const int before = screen_.queue.QueueLast();
             QTest::mouseClick(screen_.List1->viewport(), Qt::LeftButton, {}, line.center());
-            if (screen_.state.QueueLast == before && before < kLastQueuePosition) {
+            if (screen_.queue.QueueLast() == before && before < kLastQueuePosition) {
                 fail("a ticked song did not join the queue");
             }
             ++chosen_;
@@ -266,15 +266,15 @@ private:
     }
 
     void checkQueue() {
-        const int last = screen_.state.QueueLast;
+        const int last = screen_.queue.QueueLast();
         if (last < -1 || last > kLastQueuePosition) fail("QueueLast out of -1..32");
         for (int i = 0; i <= std::min(last, kLastQueuePosition); ++i) {
-            if (screen_.Label2[i]->toolTip() != screen_.queue.QueueTitles[i]) {
+            if (screen_.Label2[i]->toolTip() != screen_.queue.QueueTitles(i)) {
                 fail("a queue label does not mirror its title");
                 break;
             }
         }
-        const int album = screen_.queue.QueueAlbums[0];
+        const int album = screen_.queue.QueueAlbums(0);
         if (album < 1 || album > catalogue_.AlbumCount || catalogue_.AlbumPaths[album].isEmpty()) {
             fail("the playing song's Album is not in the Catalogue");
         }

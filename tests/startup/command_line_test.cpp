@@ -1,3 +1,5 @@
+#include "platterix_version.h"
+
 #include <gtest/gtest.h>
 
 #include <QProcess>

@@ -63,12 +63,12 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         const StartupMarkers& markers = t_.app->context().markers;
-        QCOMPARE(markers.SplashClosed, QString("si"));
+        QCOMPARE(markers.SplashClosed, QString(kSplashClosed));
         QVERIFY(t_.app->splash() == nullptr);
 
         JukeboxWindow* screen = t_.app->loadedScreen();
         QVERIFY(screen != nullptr);
-        QCOMPARE(screen->state.ScreenReady, QString("4"));
+        QCOMPARE(screen->state.ScreenReady, QString(kScreenReleased));
         QCOMPARE(screen->twipsRect().left, 100000.0);  // parked until the first reload
         QVERIFY(!screen->isVisible());
         for (QTimer* timer : {&screen->Timer1, &screen->Timer2, &screen->Timer4, &screen->Timer5}) {
@@ -90,10 +90,10 @@ private slots:
         t_.app->start();
         t_.app->splash()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(t_.app->context().markers.SplashClosed, QString("si"));
+        QCOMPARE(t_.app->context().markers.SplashClosed, QString(kSplashClosed));
         QVERIFY(t_.app->player().isVisible());
         QVERIFY(t_.app->loadedScreen() != nullptr);
-        QCOMPARE(t_.app->loadedScreen()->state.ScreenReady, QString("4"));
+        QCOMPARE(t_.app->loadedScreen()->state.ScreenReady, QString(kScreenReleased));
     }
 
     void theProxyActsOnlyWhenReady() {
@@ -105,7 +105,7 @@ private slots:
         QVERIFY(!screen.isVisible());
         QVERIFY(t_.windows->calls.isEmpty());
 
-        t_.app->context().markers.ProxyReadiness = 3;
+        t_.app->context().markers.ProxyReadiness = StartupMarkers::kProxyReady;
         t_.app->proxy().Form_Activate();
         QVERIFY(screen.Timer1.isActive() && screen.Timer2.isActive() && screen.Timer4.isActive());
         QVERIFY(!screen.Timer5.isActive());  // no stream has started
@@ -139,7 +139,7 @@ private slots:
         const Catalogue& catalogue = t_.app->context().catalogue;
         QCOMPARE(int(catalogue.AlbumCount), 1);
         QCOMPARE(catalogue.songTitle(1, 1), QString(" Song"));
-        QCOMPARE(t_.app->context().markers.ProxyReadiness, 3);
+        QCOMPARE(t_.app->context().markers.ProxyReadiness, StartupMarkers::kProxyReady);
         QVERIFY(t_.app->proxy().isVisible());
         QVERIFY(t_.app->loadedScreen()->isVisible());
         QVERIFY(t_.app->player().Command5->isEnabled());

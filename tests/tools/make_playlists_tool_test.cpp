@@ -1,5 +1,6 @@
 #include "support/drive_fixture.h"
 #include "support/song_files.h"
+#include "platterix_version.h"
 
 #include <QDir>
 #include <QProcess>
@@ -44,7 +45,7 @@ TEST_F(MakePlaylistsToolTest, UsageHelpAndVersion) {
     EXPECT_TRUE(help.out.startsWith("usage: platterix-make-playlists [--dry-run] FOLDER"));
     const Run version = tool({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, "platterix-make-playlists 1.5\n");
+    EXPECT_EQ(version.out, "platterix-make-playlists " PLATTERIX_VERSION "\n");
 
     makeFolder("c:\\music");
     struct Case {

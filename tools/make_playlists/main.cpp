@@ -1,4 +1,5 @@
 #include "make_playlists_tool.h"
+#include "platterix_version.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "header_test.h"
+#include "playlist_header.h"
 
 #include "platform/file_system.h"
 #include "platform/line_reader.h"
@@ -7,11 +7,15 @@
 
 namespace platterix {
 
-bool PassesM3uTest(const QString& firstLine) {
-    return firstLine == u"#EXTM3U" || firstLine.contains(u'.');
+bool IsExtendedM3uHeader(const QString& firstLine) {
+    return firstLine == u"#EXTM3U";
 }
 
-bool PassesPlsTest(const QString& firstLine, const QString& secondLine) {
+bool LooksLikeM3uPlaylist(const QString& firstLine) {
+    return IsExtendedM3uHeader(firstLine) || firstLine.contains(u'.');
+}
+
+bool LooksLikePlsPlaylist(const QString& firstLine, const QString& secondLine) {
     return firstLine == u"[playlist]" && secondLine.left(5) == u"File1";
 }
 
