@@ -69,18 +69,36 @@ window_manager_runs() {
   xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"
 }
 
+# The window manager started as process $1 is up, or that process is gone.
+window_manager_up_or_gone() {
+  window_manager_runs || ! kill -0 "$1" 2>/dev/null
+}
+
 # start_display WIDTHxHEIGHT [OPENBOX_CONFIG]: a fresh X server on a free display, with openbox
-# managing it; exports DISPLAY.
+# managing it; exports DISPLAY. A loaded machine can take a while to start the window manager,
+# and now and then one does not come up at all: one that died or hung is started again (three
+# tries), and what it said goes with the failure.
 start_display() {
   start_x_server "$1"
-  if [ -n "${2:-}" ]; then
-    openbox --config-file "$2" >/dev/null 2>&1 &
-  else
-    openbox >/dev/null 2>&1 &
-  fi
-  pids+=($!)
-  # A loaded machine can take a while to start the window manager.
-  wait_until 30 window_manager_runs ||
-    fail "openbox did not start"
-  sleep 0.5
+  local config=${2:-} try wm log
+  log=$(mktemp)
+  for try in 1 2 3; do
+    if [ -n "$config" ]; then
+      openbox --config-file "$config" >"$log" 2>&1 &
+    else
+      openbox >"$log" 2>&1 &
+    fi
+    wm=$!
+    pids+=($wm)
+    if wait_until 30 window_manager_up_or_gone "$wm" && window_manager_runs; then
+      rm -f "$log"
+      sleep 0.5
+      return 0
+    fi
+    echo "openbox did not come up (try $try): $(tail -n 3 "$log" | tr '\n' ' ')" >&2
+    kill "$wm" 2>/dev/null || true
+    wait "$wm" 2>/dev/null || true
+  done
+  rm -f "$log"
+  fail "openbox did not start"
 }
