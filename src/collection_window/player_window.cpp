@@ -8,7 +8,6 @@
 #include "make_playlists_dialog.h"
 #include "help/about_box.h"
 #include "help/help_viewer.h"
-#include "jukebox_screen/jukebox_window.h"
 #include "password/password_notice.h"
 #include "password/password_setup_dialog.h"
 #include "platform/pixel_rounding.h"
@@ -18,7 +17,6 @@
 #include "settings/settings_file.h"
 #include "sound_menu.h"
 #include "startup/jukebox_context.h"
-#include "startup/platterix_app.h"
 #include "write_report.h"
 
 #include <QCloseEvent>
@@ -46,11 +44,10 @@ QFont designFont() {
 
 }  // namespace
 
-PlayerWindow::PlayerWindow(PlatterixApp& app)
+PlayerWindow::PlayerWindow(JukeboxContext& context)
     : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      app_(app),
-      context_(app.context()),
+      context_(context),
       browser_(context_.fs, context_.settings.jukeboxList) {
     setWindowTitle(QStringLiteral("Platterix " PLATTERIX_VERSION));
     buildControls();
@@ -150,7 +147,7 @@ void PlayerWindow::buildControls() {
     connect(List1, &CheckListView::gotFocus, this, [this] {
         browser_.List1_GotFocus();
         showBrowser();
-        if (JukeboxWindow* screen = app_.loadedScreen()) screen->restoreMediaLeft();
+        emit playlistListFocused();
     });
     connect(List2, &CheckListView::gotFocus, this, [this] {
         browser_.List2_GotFocus();
@@ -185,8 +182,7 @@ void PlayerWindow::buildMenus() {
                 QKeySequence(QStringLiteral("Ctrl+M")), &PlayerWindow::pl_Click);
     for (QAction* marked : {juk, pa, pl}) marked->setCheckable(true);
     soundMenu = new SoundMenu(*mod, context_.config, [this]() -> MediaPlayer* {
-        JukeboxWindow* screen = app_.loadedScreen();
-        return screen ? screen->MediaPlayer1 : nullptr;
+        return screenPlayer_ ? screenPlayer_() : nullptr;
     }, this);
 
     QMenu* ayuda = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -396,11 +392,7 @@ void PlayerWindow::switchMode(JukeboxMode mode) {
     showModeMarks();
     settings.ModeBlock = MakeModeBlock(ModeValue(mode));
     ReportSettingsWrite(context_.notices, context_.fs, WriteSettings(context_.fs, settings));
-    JukeboxWindow& screen = app_.screen();
-    if (screen.twipsRect().left < 100) {
-        // Lays the screen out again for the new mode.
-        screen.Move(0, 0, screen.SavedScreenWidth, screen.SavedScreenHeight + 10);
-    }
+    emit modeSwitched();
 }
 
 void PlayerWindow::pa_Click() {
@@ -466,12 +458,12 @@ void PlayerWindow::changeEvent(QEvent* event) {
 void PlayerWindow::closeEvent(QCloseEvent* event) {
     // Behind a locked jukebox screen, a close request from outside (the window manager,
     // another program) must not end the jukebox under the visitors' hands.
-    if (event->spontaneous() && app_.screenLocked()) {
+    if (event->spontaneous() && closeGuard_ && closeGuard_()) {
         event->ignore();
         return;
     }
     event->accept();  // otherwise the close is never refused
-    app_.unloadAll();
+    emit closed();
 }
 
 }  // namespace platterix

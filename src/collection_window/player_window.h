@@ -5,7 +5,10 @@
 #include "playlist_browser.h"
 #include "settings/settings_file.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
+
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -17,16 +20,20 @@ namespace platterix {
 class CheckListView;
 class DriveListView;
 class FolderListView;
-class PlatterixApp;
+class MediaPlayer;
 class SoundMenu;
 struct JukeboxContext;
 
 // The collection-manager window (`Player`): the operator's browser, the jukebox list, RELOAD,
 // and the program's only menu bar. Closing it ends the program.
+//
+// The window knows nothing of the other windows: what the operator asks for that reaches
+// them (RELOAD, a mode switch, closing) goes out as a signal, and the program's owner of
+// those flows calls the named operations below back.
 class PlayerWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit PlayerWindow(PlatterixApp& app);
+    explicit PlayerWindow(JukeboxContext& context);
     ~PlayerWindow() override;
 
     PlaylistBrowser& browser() { return browser_; }
@@ -49,7 +56,21 @@ public:
     void Command4_Click();
     void Command8_Click();
     void Command7_Click();
-    void Command5_Click();  // RELOAD
+    void Command5_Click();  // RELOAD: emits reloadRequested and returns when it is done
+
+    // RELOAD's steps in this window: the button off and the drives taken anew, the progress
+    // (repainted now and then), then the jukebox buttons and RELOAD itself on again.
+    void beginReload();
+    void showReloadProgress(int album);
+    void endReload();
+    // Takes the keyboard focus away from every control (to a button out of sight).
+    void focusSink();
+
+    // The player that the Sound Output and Even Loudness items act on (none until the
+    // jukebox screen exists).
+    void setScreenPlayer(std::function<MediaPlayer*()> player) { screenPlayer_ = std::move(player); }
+    // Whether a close request from outside is refused right now (a locked jukebox screen).
+    void setCloseGuard(std::function<bool()> refuse) { closeGuard_ = std::move(refuse); }
 
     // Menu handlers.
     void abrir_Click();
@@ -93,6 +114,15 @@ public:
     // The Mode menu's "Sound Output" submenu and "Even Loudness" item.
     SoundMenu* soundMenu = nullptr;
 
+signals:
+    void reloadRequested();
+    // The mode was switched and written: the jukebox screen lays itself out again.
+    void modeSwitched();
+    // The playlist list got the focus: the mini player goes back to its place.
+    void playlistListFocused();
+    // The window closed: the program ends.
+    void closed();
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -106,7 +136,6 @@ private:
     QPushButton* addButton(const QString& caption, const QString& tip,
                            void (PlayerWindow::*click)());
     QWidget* control(PlayerControl which) const;
-    void focusSink();
     void runCommand(void (PlaylistBrowser::*command)());
     // Shows the browser's state: lists, folder, drive and the buttons' enabled state.
     void showBrowser();
@@ -115,11 +144,13 @@ private:
     void switchMode(JukeboxMode mode);
     void Form_Activate();
 
-    PlatterixApp& app_;
     JukeboxContext& context_;
     PlaylistBrowser browser_;
     TwipsRect rect_;
     bool laying_ = false;
+    QElapsedTimer sinceProgressRepaint_;
+    std::function<MediaPlayer*()> screenPlayer_;
+    std::function<bool()> closeGuard_;
 };
 
 }  // namespace platterix

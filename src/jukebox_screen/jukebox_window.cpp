@@ -465,6 +465,13 @@ void JukeboxWindow::applyPlace() {
     ApplyTwipsGeometry(*this, rect_);
 }
 
+void JukeboxWindow::resumeTimers() {
+    restart(Timer1);
+    restart(Timer2);
+    restart(Timer4);
+    if (state.StreamStarted == kStreamStarted) restart(Timer5);
+}
+
 void JukeboxWindow::comeForward() {
     Form_Resize();
     context_.windowManager.makeTopmost(*this);

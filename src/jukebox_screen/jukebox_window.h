@@ -79,6 +79,9 @@ public:
 
     // Brings the screen back from wherever it was: topmost, laid out at the top-left corner.
     void comeForward();
+    // The screen's timers start their counts again after a return through the task-bar
+    // window (the frame's blink only while a song plays).
+    void resumeTimers();
 
     // A reload's first steps: the player stopped and empty, then the start state put back.
     void stopPlayer();

@@ -18,9 +18,9 @@ PlatterixApp::PlatterixApp(WindowManager& windowManager) : context_(windowManage
                            DriveMap::malformedItemsNotice(DriveMap::malformedEnvironmentItems()));
     splash_ = new SplashWindow([this] { splashTimerStep(); }, [this] { splashCloseStep(); });
     splash_->setAttribute(Qt::WA_DeleteOnClose);
-    player_ = std::make_unique<PlayerWindow>(*this);
-    proxy_ =
-        std::make_unique<TaskbarProxy>(context_, [this]() -> JukeboxWindow& { return screen(); });
+    player_ = std::make_unique<PlayerWindow>(context_);
+    connectPlayerWindow();
+    proxy_ = std::make_unique<TaskbarProxy>(context_, [this] { bringScreenBack(); });
 }
 
 PlatterixApp::~PlatterixApp() {

@@ -15,6 +15,10 @@ class TaskbarProxy;
 
 // The program: its shared state and its windows, created in the start-up order. Each window
 // exists once for the whole run and is created on first use.
+//
+// It is also the one owner of the flows that cross windows: the windows only say what the
+// person asked for (signals) and offer named operations; the splash hand-over, RELOAD, the
+// mode switch's new layout and the task-bar window's return run here (window_flows.cpp).
 class PlatterixApp {
 public:
     // Loads the splash, whose load step loads the Player window (reading the settings) and
@@ -48,6 +52,12 @@ public:
 private:
     void splashTimerStep();
     void splashCloseStep();
+
+    // The flows between windows (window_flows.cpp).
+    void connectPlayerWindow();
+    void reload();
+    void layOutScreenForMode();
+    void bringScreenBack();
 
     JukeboxContext context_;
     QPointer<SplashWindow> splash_;

@@ -1,7 +1,6 @@
 #include "taskbar_proxy.h"
 
 #include "jukebox_context.h"
-#include "jukebox_screen/jukebox_window.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -9,10 +8,10 @@
 
 namespace platterix {
 
-TaskbarProxy::TaskbarProxy(JukeboxContext& context, std::function<JukeboxWindow&()> screen)
+TaskbarProxy::TaskbarProxy(JukeboxContext& context, std::function<void()> bringScreenBack)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
       context_(context),
-      screen_(std::move(screen)) {
+      bringScreenBack_(std::move(bringScreenBack)) {
     setWindowTitle(QStringLiteral("Platterix 1.0"));
     setFixedSize(1, 1);
     move(-1, -1);  // nothing of it shows even where no window manager minimises it
@@ -28,12 +27,7 @@ void TaskbarProxy::hideFromTaskbar() {
 
 void TaskbarProxy::Form_Activate() {
     if (context_.markers.ProxyReadiness != StartupMarkers::kProxyReady) return;
-    JukeboxWindow& screen = screen_();
-    JukeboxWindow::restart(screen.Timer1);
-    JukeboxWindow::restart(screen.Timer2);
-    JukeboxWindow::restart(screen.Timer4);
-    if (screen.state.StreamStarted == kStreamStarted) JukeboxWindow::restart(screen.Timer5);
-    screen.comeForward();
+    bringScreenBack_();
 }
 
 bool TaskbarProxy::event(QEvent* event) {

@@ -6,15 +6,15 @@
 
 namespace platterix {
 
-class JukeboxWindow;
 struct JukeboxContext;
 
 // The task-bar proxy (`ACCESO`): a window the desktop's task bar lists for the borderless
-// jukebox screen, kept minimised and out of sight. Its activation brings the screen forward.
+// jukebox screen, kept minimised and out of sight. Its activation brings the screen forward
+// (through bringScreenBack, once RELOAD has made the proxy ready).
 class TaskbarProxy : public QWidget {
     Q_OBJECT
 public:
-    TaskbarProxy(JukeboxContext& context, std::function<JukeboxWindow&()> screen);
+    TaskbarProxy(JukeboxContext& context, std::function<void()> bringScreenBack);
 
     // Puts the proxy's button in the task bar (minimised) or takes it away.
     void showInTaskbar();
@@ -27,7 +27,7 @@ protected:
 
 private:
     JukeboxContext& context_;
-    std::function<JukeboxWindow&()> screen_;
+    std::function<void()> bringScreenBack_;
     bool activating_ = false;
 };
 
