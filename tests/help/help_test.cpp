@@ -255,6 +255,9 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString html = QString::fromUtf8(file.readAll());
+        // The version the manual names is the program's, filled in by the build.
+        QVERIFY(html.contains(QStringLiteral("Platterix " PLATTERIX_VERSION " &mdash;")));
+        QVERIFY(!html.contains(QRegularExpression(QStringLiteral("@[A-Z_]+@"))));
         const QRegularExpression internalLink(QStringLiteral("href=\"#([^\"]+)\""));
         int links = 0;
         for (const QRegularExpressionMatch& match : internalLink.globalMatch(html)) {

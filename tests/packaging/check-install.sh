@@ -82,8 +82,11 @@ fi
 for program in platterix platterix-inspect platterix-make-playlists; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not an executable"
 done
-cmp -s "$source_dir/resources/Platterix.HLP" "$prefix/share/platterix/Platterix.HLP" ||
+cmp -s "$build_dir/generated/Platterix.HLP" "$prefix/share/platterix/Platterix.HLP" ||
   fail "share/platterix/Platterix.HLP is not the operator's manual"
+if grep -q "@[A-Z_]*@" "$prefix/share/platterix/Platterix.HLP"; then
+  fail "share/platterix/Platterix.HLP has a value left unfilled"
+fi
 cmp -s "$source_dir/resources/platterix.svg" "$prefix/share/icons/hicolor/scalable/apps/platterix.svg" ||
   fail "the scalable icon is not resources/platterix.svg"
 cmp -s "$source_dir/resources/platterix.desktop" "$prefix/share/applications/platterix.desktop" ||
