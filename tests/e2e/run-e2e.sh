@@ -19,7 +19,7 @@ program="$prefix/bin/platterix"
 work=$(mktemp -d)
 pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  end_processes
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -273,8 +273,7 @@ run_at() {
   grep -A1 '^\[Mode\]$' <<<"$lines" | tail -1 | grep -qx 'On' || fail "the mode is not the simulator mode"
   grep -qx '123' <<<"$lines" && fail "the password's digits are in the settings file"
 
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  pids=()
+  end_processes
   unset DISPLAY
   echo "e2e passed at $size"
 }

@@ -33,14 +33,13 @@ export PLATTERIX_DRIVES="c=$work/c" PLATTERIX_AUDIO=null
 mkdir -p "$work/c"
 settings=$work/c/Platterix.ini
 
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-read -r -t 10 -u "$display_fd" number || { echo "kill-test: Xvfb did not start" >&2; exit 1; }
-exec {display_fd}<&-
-export DISPLAY=":$number"
-openbox >/dev/null 2>&1 &
-pids+=($!)
+fail() {
+  echo "kill-test: $*" >&2
+  exit 1
+}
+# shellcheck source=../support/x11_session.sh
+source tests/support/x11_session.sh
+start_display 1024x768
 
 # A jukebox list of 40 playlists with a lock password, so that every write has some length.
 "$writer" write 40 >/dev/null

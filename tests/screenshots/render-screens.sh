@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Renders the program's windows under a real X server (Xvfb) at several screen sizes, so a
-# person can look at them: the collection-manager window, the jukebox screen after RELOAD,
-# and an album's song list.
+# Renders the program's windows under a real X server (Xvfb with openbox) at several screen
+# sizes, so a person can look at them: the collection-manager window, the jukebox screen
+# after RELOAD, and an album's song list.
 #
 #   render-screens.sh PROGRAM OUTPUT_FOLDER [WIDTHxHEIGHT ...]
 set -euo pipefail
@@ -11,15 +11,10 @@ out=$(realpath -m "$2")
 shift 2
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(800x600 1024x768 1920x1080)
-mkdir -p "$out"
 
-work=$(mktemp -d)
-cleanup() {
-  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
-  [ -n "${xserver:-}" ] && kill "$xserver" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../support/x11_session.sh
+source "$(dirname "$(realpath "$0")")/../support/x11_session.sh"
+x_test_begin render-screens "$out"
 
 # A drive c: with a music folder: fourteen albums, some with cover pictures.
 music="$work/c/music"
@@ -43,42 +38,27 @@ done
 printf '%s' "$ini" > "$work/c/Platterix.ini"
 
 for size in "${sizes[@]}"; do
-  # Xvfb picks a free display itself and tells its number.
-  exec {display_fd}<> <(:)
-  Xvfb -displayfd "$display_fd" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
-  xserver=$!
-  number=""
-  read -r -t 10 -u "$display_fd" number || { echo "render-screens: Xvfb did not start" >&2; exit 1; }
-  exec {display_fd}<&-
-  export DISPLAY=":$number"
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  start_display "$size"
   PLATTERIX_DRIVES="c=$work/c" PLATTERIX_AUDIO=null "$program" >/dev/null 2>&1 &
-  app=$!
+  pids+=($!)
   player=$(timeout 30 xdotool search --sync --onlyvisible --name '^Platterix [0-9][0-9.]*$' | head -1) || true
-  if [ -z "$player" ]; then
-    echo "render-screens: the collection-manager window did not appear at $size" >&2
-    exit 1
-  fi
+  [ -n "$player" ] || fail "the collection-manager window did not appear at $size"
   sleep 0.5
   import -window root "$out/player-$size.png"
 
-  # RELOAD: the button at the top of the middle column.
-  eval "$(xdotool getwindowgeometry --shell "$player")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + 22 + (HEIGHT - 22) / 10)) click 1
+  # RELOAD: the button at the top of the middle column, below the menu bar.
+  read -r px py pw ph < <(client_area "$player")
+  click $((px + pw / 2)) $((py + 22 + (ph - 22) / 10))
   sleep 1.5
   import -window root "$out/jukebox-$size.png"
 
   # Open the second album's song list.
   read -r w h <<<"${size/x/ }"
-  xdotool mousemove $((w * 326 / 1000)) $((h * 195 / 1000)) click 1
-  sleep 0.7
+  click $((w * 326 / 1000)) $((h * 195 / 1000))
+  sleep 0.5
   import -window root "$out/album-$size.png"
 
-  kill "$app" 2>/dev/null || true
-  wait "$app" 2>/dev/null || true
-  app=
-  kill "$xserver" 2>/dev/null || true
-  wait "$xserver" 2>/dev/null || true
-  xserver=
+  end_processes
+  unset DISPLAY
 done
 echo "screenshots in $out"

@@ -1,7 +1,7 @@
-# Helpers for tests that drive the real program on a real X server (Xvfb with openbox) through
-# xdotool. Sourced by the end-to-end, escape and kiosk session tests; they set `pids` (an array
-# of processes to end) and `fail` (reports a failure and exits) themselves or through
-# x_test_begin.
+# Helpers for scripts that drive the real program on a real X server (Xvfb with openbox)
+# through xdotool: the end-to-end, escape, kiosk session and settings kill tests and the
+# screenshots. They set `pids` (an array of processes to end) and `fail` (reports a failure and
+# exits) themselves or through x_test_begin.
 
 # x_test_begin LABEL OUTPUT_FOLDER: the frame of such a test: OUTPUT_FOLDER for its pictures
 # (emptied of earlier ones), a temporary folder `work`, the processes `pids` ended on exit, and
@@ -21,8 +21,17 @@ x_test_begin() {
   }
 }
 x_test_end() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  end_processes
   rm -rf "$work"
+}
+
+# end_processes: ends every process in `pids` (the program, the window manager, the X server)
+# and forgets them, so that a script can start a fresh display for its next round.
+end_processes() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  pids=()
 }
 
 # wait_until SECONDS COMMAND...: retries until the command succeeds.
