@@ -106,7 +106,7 @@ void measure(const CoverKeeping& keeping, int pages, int runs, const QSize& size
     platterix::JukeboxContext context(windows);
     platterix::LoadCatalogue(keeping.list, context.catalogue, context.fs);
     platterix::JukeboxWindow window(context);
-    window.state.ScreenReady = platterix::kScreenReleased;
+    window.releaseScreen();
     window.Form_Resize();
     window.show();
     QCoreApplication::processEvents();
@@ -118,7 +118,8 @@ void measure(const CoverKeeping& keeping, int pages, int runs, const QSize& size
         window.repaint();
         const double ms = clock.nsecsElapsed() / 1e6;
         for (int slot = 0; slot < 9; ++slot) {
-            if (!window.coverHasPicture(slot) || window.Label6[slot]->isVisible())
+            const auto* title = window.findChild<QWidget*>(QStringLiteral("Label6(%1)").arg(slot));
+            if (!window.coverHasPicture(slot) || !title || title->isVisible())
                 qFatal("page %d slot %d shows no cover of its own", page, slot);
         }
         return ms;
@@ -127,18 +128,14 @@ void measure(const CoverKeeping& keeping, int pages, int runs, const QSize& size
         window.songCovers().waitForFindingAhead();
         window.coverCache().waitForDecodingAhead();
     };
-    const auto forget = [&] {
-        window.coverCache().clear();
-        window.songCovers().clear();
-    };
 
     std::vector<double> full, neighbour, far, neighbourRatio, farRatio;
     for (int r = 0; r < runs; ++r) {
         // Start on page 1 with nothing decoded ahead, as after a reload, and jump to the last.
-        forget();
+        window.forgetCovers();
         window.pages().FillAlbumPage(1);
         waitForAhead();
-        forget();
+        window.forgetCovers();
         const double jump = turnTo(pages);
         waitForAhead();  // the page before it, looked up and decoded ahead
         const double turn = turnTo(pages - 1);

@@ -56,7 +56,8 @@ public:
     }
     void clearLocked() { requests_.clear(); }
     quint64 generationLocked() const { return generation_; }
-    void waitForDone() { worker_.waitForDone(); }
+    // Waiting changes nothing the owner holds, so a const owner may wait too.
+    void waitForDone() const { worker_.waitForDone(); }
 
 private:
     void workOff() {
@@ -86,7 +87,7 @@ private:
     QSize box_;
     quint64 generation_ = 0;
     bool running_ = false;
-    QThreadPool worker_;
+    mutable QThreadPool worker_;  // mutable: waiting for it is no change
 };
 
 }  // namespace platterix

@@ -113,7 +113,7 @@ int CoverCache::count() const {
     return static_cast<int>(entries_.size());
 }
 
-void CoverCache::waitForDecodingAhead() {
+void CoverCache::waitForDecodingAhead() const {
     ahead_.waitForDone();
 }
 

@@ -44,7 +44,7 @@ public:
     std::optional<QImage> cached(const PictureSource& source, const QSize& box) const;
     qint64 bytes() const;
     int count() const;
-    void waitForDecodingAhead();
+    void waitForDecodingAhead() const;
 
 private:
     struct Entry {

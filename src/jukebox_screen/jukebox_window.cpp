@@ -50,6 +50,19 @@ constexpr int kDesignLineWidth = 6;
 
 const QString kLogo = QStringLiteral("P    l    a    t    t    e    r    i    x");
 
+// The fixed lines' own names, in the order of `FixedLine`.
+constexpr std::array<const char*, kFixedLineCount> kFixedLineNames = {
+    "Line1", "Line2", "Line3",  "Line4",  "Line7",  "Line6(0)",
+    "Line9", "Line8", "Line12", "Line13", "Line14", "Line15"};
+
+// Names a control array's elements by their index, counted from 0: "Label2(0)".."Label2(33)".
+template <class Element, std::size_t N>
+void NameArray(const std::array<Element*, N>& elements, const char* name) {
+    for (std::size_t i = 0; i < N; ++i) {
+        elements[i]->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i));
+    }
+}
+
 QRect toRect(const LayoutRect& r) {
     return QRect(rounded(r.left), rounded(r.top), rounded(r.width), rounded(r.height));
 }
@@ -96,9 +109,9 @@ JukeboxWindow::JukeboxWindow(JukeboxContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool),
       context_(context),
       catalogue_(context.catalogue),
-      pages_(state, context.catalogue, context.fs, *this),
+      pages_(state_, context.catalogue, context.fs, *this),
       selection_(
-          state, context.catalogue, *this, [this] { NoteUserActivity(); },
+          state_, context.catalogue, *this, [this] { NoteUserActivity(); },
           [this](const QString& title, const QString& path, int album) {
               Playback now = playback();
               EnqueueSong(now, title, path, album);
@@ -116,10 +129,10 @@ JukeboxWindow::JukeboxWindow(JukeboxContext& context, QWidget* parent)
         timer->setParent(this);
         timer->setObjectName(QLatin1String(name));
     }
-    connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(state, queue, *this); });
-    connect(&Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(state, *this); });
-    connect(&Timer4, &QTimer::timeout, this, [this] { Timer4_Timer(state, *this); });
-    connect(&Timer5, &QTimer::timeout, this, [this] { Timer5_Timer(state, queue, *this); });
+    connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(state_, queue_, *this); });
+    connect(&Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(state_, *this); });
+    connect(&Timer4, &QTimer::timeout, this, [this] { Timer4_Timer(state_, *this); });
+    connect(&Timer5, &QTimer::timeout, this, [this] { Timer5_Timer(state_, queue_, *this); });
     buildElements();
     setAttribute(Qt::WA_AcceptTouchEvents);
     touchClock_.start();
@@ -277,10 +290,29 @@ void JukeboxWindow::buildElements() {
     Command1 = new QPushButton(QStringLiteral("Command1"), this);
     Command1->setAccessibleName(QStringLiteral("No action"));
     Command1->move(-1000, -1000);  // off the window: it only takes the focus
+
+    // Every element by its own name, so that tests find them through the window.
+    NameArray(Image1, "Image1");
+    NameArray(Label6, "Label6");
+    NameArray(Shape1, "Shape1");
+    NameArray(Line5, "Line5");
+    NameArray(Label2, "Label2");
+    NameArray(Shape2, "Shape2");
+    NameArray(Label17, "Label17");
+    for (int i = 0; i < kFixedLineCount; ++i) {
+        fixedLines[i]->setObjectName(QLatin1String(kFixedLineNames[i]));
+    }
+    const std::pair<QObject*, const char*> single[] = {
+        {List1, "List1(0)"},    {Label1, "Label1"},
+        {Label5, "Label5"},     {Label3, "Label3"},
+        {HScroll1, "HScroll1"}, {Command2, "Command2"},
+        {Label4, "Label4"},     {Image2, "Image2"},
+        {Command1, "Command1"}, {MediaPlayer1, "MediaPlayer1"}};
+    for (const auto& [element, name] : single) element->setObjectName(QLatin1String(name));
 }
 
 void JukeboxWindow::Form_Load() {
-    state = ScreenState();
+    state_ = ScreenState();
     clearScreen();
     pages_.FillAlbumPage(1);
 }
@@ -336,7 +368,7 @@ void JukeboxWindow::stopTimer(ScreenTimer which) {
 }
 
 void JukeboxWindow::NoteUserActivity() {
-    platterix::NoteUserActivity(state, *this);
+    platterix::NoteUserActivity(state_, *this);
 }
 
 void JukeboxWindow::Move(double left, double top, double width, double height) {
@@ -361,9 +393,9 @@ void JukeboxWindow::Form_Resize() {
     const double perPixel = twips::PerPixel(display);
     const JukeboxLayout layout = LayOutJukeboxScreen(
         {static_cast<float>(area.width()), static_cast<float>(area.height()), twips::WorkArea(),
-         context_.settings.mode == JukeboxMode::MiniPlayer, state.ScreenReady != kScreenHeld});
+         context_.settings.mode == JukeboxMode::MiniPlayer, state_.ScreenReady != kScreenHeld});
     band_ = layout.band;
-    if (managerFonts) managerFonts(layout.band->managerFonts);
+    emit managerFontsChanged(layout.band->managerFonts);
     rect_ = {layout.window.left + twips::FromPixels(area.x(), perPixel),
              twips::FromPixels(area.y(), perPixel), twips::FromPixels(area.width(), perPixel),
              twips::FromPixels(area.height(), perPixel)};
@@ -371,11 +403,11 @@ void JukeboxWindow::Form_Resize() {
     applyPlace();
     // The small player may have grown to stay usable: what it was given is what comes back.
     const bool playerShown = layout.MediaPlayer1.top.has_value();
-    SavedMediaWidth =
+    saved_.SavedMediaWidth =
         playerShown ? float(MediaPlayer1->width()) : layout.recorded.SavedMediaWidth;
-    SavedMediaLeft = playerShown ? float(MediaPlayer1->x()) : layout.recorded.SavedMediaLeft;
-    SavedScreenWidth = rect_.width;
-    SavedScreenHeight = rect_.height;
+    saved_.SavedMediaLeft = playerShown ? float(MediaPlayer1->x()) : layout.recorded.SavedMediaLeft;
+    saved_.SavedScreenWidth = rect_.width;
+    saved_.SavedScreenHeight = rect_.height;
     laying_ = false;
 }
 
@@ -469,7 +501,7 @@ void JukeboxWindow::resumeTimers() {
     restart(Timer1);
     restart(Timer2);
     restart(Timer4);
-    if (state.StreamStarted == kStreamStarted) restart(Timer5);
+    if (state_.StreamStarted == kStreamStarted) restart(Timer5);
 }
 
 void JukeboxWindow::comeForward() {
@@ -487,13 +519,21 @@ void JukeboxWindow::stopPlayer() {
 }
 
 void JukeboxWindow::restoreMediaLeft() {
-    MediaPlayer1->move(rounded(SavedMediaLeft), MediaPlayer1->y());
+    MediaPlayer1->move(rounded(saved_.SavedMediaLeft), MediaPlayer1->y());
+}
+
+void JukeboxWindow::releaseScreen() {
+    state_.ScreenReady = kScreenReleased;
+}
+
+void JukeboxWindow::forgetCovers() {
+    covers_.clear();
+    songCovers_.clear();
 }
 
 void JukeboxWindow::resetForReload() {
-    covers_.clear();  // pictures may have changed on disk with the playlists
-    songCovers_.clear();
-    state.resetForReload();
+    forgetCovers();  // pictures may have changed on disk with the playlists
+    state_.resetForReload();
     Playback now = playback();
     ResetPlaybackForReload(now);
     Label3->show();
@@ -511,7 +551,7 @@ void JukeboxWindow::setPageRange(int pageCount) {
 void JukeboxWindow::ShowQueueView() {
     List1->hide();
     Command2->hide();
-    for (int i = 0; i <= queue.QueueLast() && i < static_cast<int>(Label2.size()); ++i)
+    for (int i = 0; i <= queue_.QueueLast() && i < static_cast<int>(Label2.size()); ++i)
         Label2[i]->show();
     Label3->show();
     Shape2[0]->show();
@@ -542,7 +582,7 @@ void JukeboxWindow::resumePlayer() {
 }
 
 void JukeboxWindow::restoreMediaWidth() {
-    MediaPlayer1->resize(rounded(SavedMediaWidth), MediaPlayer1->height());
+    MediaPlayer1->resize(rounded(saved_.SavedMediaWidth), MediaPlayer1->height());
 }
 
 void JukeboxWindow::setNowPlayingCaption(const QString& caption) {
@@ -554,7 +594,7 @@ void JukeboxWindow::setNowPlayingVisible(bool visible) {
 }
 
 void JukeboxWindow::setTaskbarCaption(const QString& caption) {
-    if (taskbarCaption) taskbarCaption(TaskbarTitle(caption));
+    emit taskbarCaptionChanged(TaskbarTitle(caption));
 }
 
 void JukeboxWindow::setSegmentVisible(int segment, bool visible) {
@@ -761,7 +801,7 @@ void JukeboxWindow::Label4_MouseUp() {
 void JukeboxWindow::Label4_Click() {
     const QScopedValueRollback<bool> away(puttingAway_, true);
     apply(lock_.onMinimizeClick());
-    state.ScrollGuardArmed = false;
+    state_.ScrollGuardArmed = false;
     const SettingsState& settings = context_.settings;
     const MinimizeOutcome outcome =
         DecideMinimize(settings.passwordEnabled, simulatorMode(), [this, &settings] {
@@ -779,7 +819,7 @@ void JukeboxWindow::Label4_Click() {
     // Away, but not stopped: the music plays on and the timers keep running.
     Move(1000000, rect_.top, rect_.width, rect_.height);
     context_.windowManager.keepDisplayAwake(false);
-    if (focusPlayer) focusPlayer();
+    emit playerFocusWanted();
 }
 
 QRect JukeboxWindow::albumWall() const {

@@ -20,7 +20,6 @@
 #include <QWidget>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 class QLabel;
@@ -44,22 +43,20 @@ struct JukeboxContext;
 // The jukebox screen (`Ocho600g`): a borderless window over the whole display, out of the
 // task bar (the task-bar proxy stands in for it). It keeps its place in twips; a place far to
 // the right parks it out of sight. The rules of pages, selection, queue and timers are plain
-// code over `state`; this class owns the elements and carries out their effects.
+// code over its `ScreenState`; this class owns the elements and carries out their effects.
+// Its elements and timers are children named as the rules name them ("Label1", "Timer1",
+// "Label2(3)" for an array's element), which is how tests find them.
 class JukeboxWindow : public QWidget, public BrowseEffects {
     Q_OBJECT
 public:
     explicit JukeboxWindow(JukeboxContext& context, QWidget* parent = nullptr);
     ~JukeboxWindow() override;
 
-    ScreenState state;
+    const ScreenState& screenState() const { return state_; }
+    // The splash has handed over: from now on the screen is laid out on the display.
+    void releaseScreen();
 
-    // The screen's four timers: marquee, album-view timeout, idle timeout, frame blink.
-    QTimer Timer1;
-    QTimer Timer2;
-    QTimer Timer4;
-    QTimer Timer5;
     void stopTimers();
-    static void restart(QTimer& timer);
 
     // Place and size in twips, as the rules read and write them. Move runs the layout pass
     // when the size changes, before it returns.
@@ -68,14 +65,14 @@ public:
     void Form_Resize();
 
     // Values the last layout pass recorded.
-    double SavedScreenWidth = 0;
-    double SavedScreenHeight = 0;
-    float SavedMediaLeft = 0;
-    float SavedMediaWidth = 0;
+    struct SavedLayout {
+        double SavedScreenWidth = 0;
+        double SavedScreenHeight = 0;
+        float SavedMediaLeft = 0;
+        float SavedMediaWidth = 0;
+    };
+    const SavedLayout& savedLayout() const { return saved_; }
     const DisplayBand* band() const { return band_; }
-
-    // Told the collection-manager window's font sizes of each layout pass.
-    std::function<void(const ManagerFontSizes&)> managerFonts;
 
     // Brings the screen back from wherever it was: topmost, laid out at the top-left corner.
     void comeForward();
@@ -88,39 +85,21 @@ public:
     void resetForReload();
     void setPageRange(int pageCount);
 
+    // A reload fills the pages again.
     AlbumPages& pages() { return pages_; }
     // Covers decoded at the size shown, for instant page turns; emptied by a reload.
-    CoverCache& coverCache() { return covers_; }
-    SongCovers& songCovers() { return songCovers_; }
+    const CoverCache& coverCache() const { return covers_; }
+    const SongCovers& songCovers() const { return songCovers_; }
+    // Forgets every cover decoded or looked up: pictures may have changed on disk.
+    void forgetCovers();
     // The size covers are decoded at: a cell's, in device pixels.
     QSize coverBox() const;
-    AlbumSelection& selection() { return selection_; }
 
     // The play queue and what the player's events said of its head.
-    PlayQueue queue;
-    PlayerWatch watch;
-    Playback playback() { return {state, queue, watch, catalogue_, *this, random_}; }
-
-    // The elements, named as the rules name them.
-    std::array<CoverElement*, kSlotCount> Image1{};
-    std::array<ClickableLabel*, kSlotCount> Label6{};
-    std::array<FrameElement*, kSlotCount> Shape1{};
-    std::array<LineElement*, kGridSegmentCount> Line5{};
-    SongListView* List1 = nullptr;
-    std::array<QLabel*, 34> Label2{};
-    QLabel* Label1 = nullptr;
-    QLabel* Label5 = nullptr;
-    std::array<HatchPanel*, 2> Shape2{};
-    QLabel* Label3 = nullptr;
-    PageScrollBar* HScroll1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    ClickableLabel* Label4 = nullptr;
-    std::array<QLabel*, 2> Label17{};
-    QLabel* Image2 = nullptr;
-    std::array<LineElement*, kFixedLineCount>
-        fixedLines{};  // Line1..Line4, Line6..Line9, Line12..Line15
-    QPushButton* Command1 = nullptr;
-    MediaPlayer* MediaPlayer1 = nullptr;
+    const PlayQueue& playQueue() const { return queue_; }
+    const PlayerWatch& playerWatch() const { return watch_; }
+    // The screen's player, which the Sound menu and the sound notices follow.
+    MediaPlayer& mediaPlayer() { return *MediaPlayer1; }
 
     // The media player element back at the left edge the last layout gave it (the operator's
     // playlist list taking the focus does this).
@@ -156,11 +135,6 @@ public:
     void setSongList(const QStringList& titles) override;
     bool isOnScreen() const override { return rect_.left < 10; }
 
-    // Told the proxy's new caption (the marquee mirrors the now-playing text there).
-    std::function<void(const QString&)> taskbarCaption;
-    // Gives the collection-manager window the focus, unless it is minimised.
-    std::function<void()> focusPlayer;
-
     // The Minimize label: pressed and raised looks, and putting the screen away (asking the
     // password first when the lock is enabled in the simulator mode).
     void Label4_MouseDown();
@@ -172,6 +146,14 @@ public:
     // Whether the Minimize label is at work (its password prompt may be up).
     bool puttingAway() const { return puttingAway_; }
 
+signals:
+    // A layout pass chose the collection-manager window's font sizes.
+    void managerFontsChanged(const ManagerFontSizes& sizes);
+    // The task-bar window's caption changed (the marquee mirrors the now-playing text there).
+    void taskbarCaptionChanged(const QString& caption);
+    // The screen was put away: the collection-manager window may take the focus.
+    void playerFocusWanted();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
@@ -180,6 +162,8 @@ protected:
 
 private:
     void buildElements();
+    static void restart(QTimer& timer);
+    Playback playback() { return {state_, queue_, watch_, catalogue_, *this, random_}; }
     // Hides the titles, frames, segments, song list and queue labels, clears the now-playing
     // caption and leaves only the marquee timer running, started afresh.
     void clearScreen();
@@ -205,6 +189,39 @@ private:
     void clickAlbum(int slot, Qt::MouseButton button);
     int slotAt(QPoint at) const;
     QRect albumWall() const;
+
+    // Declared first: the pages and the selection are built over the state and the queue.
+    ScreenState state_;
+    PlayQueue queue_;
+    PlayerWatch watch_;
+    SavedLayout saved_;
+
+    // The screen's four timers: marquee, album-view timeout, idle timeout, frame blink.
+    QTimer Timer1;
+    QTimer Timer2;
+    QTimer Timer4;
+    QTimer Timer5;
+
+    // The elements, named as the rules name them. Arrays count from 0, as the rules do.
+    std::array<CoverElement*, kSlotCount> Image1{};
+    std::array<ClickableLabel*, kSlotCount> Label6{};
+    std::array<FrameElement*, kSlotCount> Shape1{};
+    std::array<LineElement*, kGridSegmentCount> Line5{};
+    SongListView* List1 = nullptr;  // the rules' `List1(0)`
+    std::array<QLabel*, 34> Label2{};
+    QLabel* Label1 = nullptr;
+    QLabel* Label5 = nullptr;
+    std::array<HatchPanel*, 2> Shape2{};
+    QLabel* Label3 = nullptr;
+    PageScrollBar* HScroll1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    ClickableLabel* Label4 = nullptr;
+    std::array<QLabel*, 2> Label17{};
+    QLabel* Image2 = nullptr;
+    // Line1..Line4, Line6(0)..Line9, Line12..Line15, in the order of `FixedLine`.
+    std::array<LineElement*, kFixedLineCount> fixedLines{};
+    QPushButton* Command1 = nullptr;
+    MediaPlayer* MediaPlayer1 = nullptr;
 
     JukeboxContext& context_;
     const Catalogue& catalogue_;

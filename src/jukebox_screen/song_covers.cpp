@@ -62,7 +62,7 @@ void SongCovers::clear() {
     ahead_.forgetLocked();
 }
 
-void SongCovers::waitForFindingAhead() {
+void SongCovers::waitForFindingAhead() const {
     ahead_.waitForDone();
 }
 

@@ -44,7 +44,7 @@ public:
 
     // Forgets every answer (and any request not yet started).
     void clear();
-    void waitForFindingAhead();
+    void waitForFindingAhead() const;
 
 private:
     CoverCache& covers_;

@@ -37,16 +37,25 @@ void PlatterixApp::start() {
 JukeboxWindow& PlatterixApp::screen() {
     if (!screen_) {
         screen_ = std::make_unique<JukeboxWindow>(context_);
-        ShowSoundOutputNotices(*screen_->MediaPlayer1, context_.notices);
-        screen_->managerFonts = [this](const ManagerFontSizes& sizes) {
-            player_->applyManagerFonts(sizes.listsAndButtons, sizes.labels);
-        };
-        screen_->taskbarCaption = [this](const QString& caption) {
-            proxy_->setWindowTitle(PlainWindowTitle(caption));
-        };
-        screen_->focusPlayer = [this] {
-            if (!player_->isMinimized()) player_->activateWindow();
-        };
+        ShowSoundOutputNotices(screen_->mediaPlayer(), context_.notices);
+        // Direct connections: each takes effect before the screen's step goes on.
+        JukeboxWindow* jukebox = screen_.get();
+        QObject::connect(
+            jukebox, &JukeboxWindow::managerFontsChanged, jukebox,
+            [this](const ManagerFontSizes& sizes) {
+                player_->applyManagerFonts(sizes.listsAndButtons, sizes.labels);
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            jukebox, &JukeboxWindow::taskbarCaptionChanged, jukebox,
+            [this](const QString& caption) { proxy_->setWindowTitle(PlainWindowTitle(caption)); },
+            Qt::DirectConnection);
+        QObject::connect(
+            jukebox, &JukeboxWindow::playerFocusWanted, jukebox,
+            [this] {
+                if (!player_->isMinimized()) player_->activateWindow();
+            },
+            Qt::DirectConnection);
     }
     return *screen_;
 }
@@ -60,7 +69,7 @@ void PlatterixApp::splashTimerStep() {
     JukeboxWindow& jukebox = screen();
     jukebox.Form_Resize();  // shown: parked off-screen while the screen is held
     jukebox.stopTimers();
-    jukebox.state.ScreenReady = kScreenReleased;
+    jukebox.releaseScreen();
     player_->showWindow();  // parked while the splash hands over
     if (splash_) splash_->close();
 }

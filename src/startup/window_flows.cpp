@@ -20,9 +20,8 @@ void PlatterixApp::connectPlayerWindow() {
         if (screen_) screen_->restoreMediaLeft();
     });
     QObject::connect(&player, &PlayerWindow::closed, &player, [this] { unloadAll(); });
-    player.setScreenPlayer([this]() -> MediaPlayer* {
-        return screen_ ? screen_->MediaPlayer1 : nullptr;
-    });
+    player.setScreenPlayer(
+        [this]() -> MediaPlayer* { return screen_ ? &screen_->mediaPlayer() : nullptr; });
     player.setCloseGuard([this] { return screenLocked(); });
 }
 
@@ -60,7 +59,8 @@ void PlatterixApp::reload() {
 void PlatterixApp::layOutScreenForMode() {
     JukeboxWindow& jukebox = screen();
     if (jukebox.twipsRect().left < 100) {
-        jukebox.Move(0, 0, jukebox.SavedScreenWidth, jukebox.SavedScreenHeight + 10);
+        const JukeboxWindow::SavedLayout& saved = jukebox.savedLayout();
+        jukebox.Move(0, 0, saved.SavedScreenWidth, saved.SavedScreenHeight + 10);
     }
 }
 

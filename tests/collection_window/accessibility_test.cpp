@@ -8,6 +8,7 @@
 #include "password/password_setup_dialog.h"
 #include "startup/jukebox_context.h"
 #include "support/app_under_test.h"
+#include "support/jukebox_elements.h"
 #include "support/recording_window_manager.h"
 
 #include <QAccessible>
@@ -16,6 +17,7 @@
 #include <QtTest>
 
 using namespace platterix;
+using namespace platterix::testing;
 
 namespace {
 
@@ -100,32 +102,33 @@ private slots:
         QTest::mouseClick(app.player().Command5, Qt::LeftButton);
         JukeboxWindow& screen = app.screen();
 
-        QCOMPARE(nameOf(screen.Image1[0]), QString("Road Songs"));
-        QTest::mouseClick(screen.Image1[0], Qt::LeftButton);
-        QVERIFY(screen.List1->isVisible());
+        QCOMPARE(nameOf(Image1(screen, 0)), QString("Road Songs"));
+        QTest::mouseClick(Image1(screen, 0), Qt::LeftButton);
+        QVERIFY(List1(screen)->isVisible());
         // Each row says the title the row shows.
-        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(screen.List1);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(List1(screen));
         QStringList rows;
         QStringList shown;
         for (int i = 0; i < list->childCount(); ++i) rows << list->child(i)->text(QAccessible::Name);
-        for (int i = 0; i < screen.List1->count(); ++i) shown << screen.List1->item(i)->text();
+        for (int i = 0; i < List1(screen)->count(); ++i) shown << List1(screen)->item(i)->text();
         QCOMPARE(rows, shown);
         QCOMPARE(rows.size(), 3);
         QVERIFY2(rows[0].contains("One") && rows[1].contains("Very long title") && rows[2].contains("Three"),
                  qPrintable(rows.join(" | ")));
 
         for (int row : {0, 1, 2}) {
-            if (!screen.List1->isVisible()) QTest::mouseClick(screen.Image1[0], Qt::LeftButton);
-            const QRect line = screen.List1->visualItemRect(screen.List1->item(row));
-            QTest::mouseClick(screen.List1->viewport(), Qt::LeftButton, {}, line.center());
+            if (!List1(screen)->isVisible()) QTest::mouseClick(Image1(screen, 0), Qt::LeftButton);
+            const QRect line = List1(screen)->visualItemRect(List1(screen)->item(row));
+            QTest::mouseClick(List1(screen)->viewport(), Qt::LeftButton, {}, line.center());
         }
         // Song one plays; the other two wait in the queue's labels.
-        QTRY_COMPARE(screen.queue.QueueLast(), 2);
-        const QString waiting = screen.Label2[1]->toolTip();  // the whole caption
+        QTRY_COMPARE(screen.playQueue().QueueLast(), 2);
+        const QString waiting = Label2(screen, 1)->toolTip();  // the whole caption
         QVERIFY2(waiting.contains(QString("Very long title ").repeated(12).trimmed()), qPrintable(waiting));
-        QCOMPARE(nameOf(screen.Label2[1]), waiting);
-        QVERIFY(screen.Label2[1]->text() != waiting);  // cut on the screen
-        QVERIFY2(nameOf(screen.Label2[2]).contains("Three"), qPrintable(nameOf(screen.Label2[2])));
+        QCOMPARE(nameOf(Label2(screen, 1)), waiting);
+        QVERIFY(Label2(screen, 1)->text() != waiting);  // cut on the screen
+        QVERIFY2(nameOf(Label2(screen, 2)).contains("Three"),
+                 qPrintable(nameOf(Label2(screen, 2))));
     }
 
 private:

@@ -9,12 +9,14 @@
 #include "platform/mini_player_controls.h"
 #include "platform/mini_player_layout.h"
 #include "platform/physical_size.h"
+#include "support/jukebox_elements.h"
 
 #include <QLabel>
 #include <QScreen>
 #include <QtTest>
 
 using namespace platterix;
+using namespace platterix::testing;
 
 namespace {
 
@@ -45,7 +47,7 @@ private slots:
             {1, QSize(1500, 500)}, {2, QSize(100, 300)}, {4, QSize(640, 480)}};
         JukeboxWindow& screen = testing::ReloadedJukebox(t_, 4, pictures);
         for (int slot = 0; slot < 4; ++slot) {
-            const CoverElement& cover = *screen.Image1[slot];
+            const CoverElement& cover = *Image1(screen, slot);
             QVERIFY(cover.hasPicture());
             const QRect cell = cover.rect();
             const QRect shown = cover.pictureRect();
@@ -65,12 +67,12 @@ private slots:
             }
             QVERIFY(sameProportions(cover.picture().size(), original));
         }
-        QVERIFY(screen.Image1[0]->picture().width() < 1500);
+        QVERIFY(Image1(screen, 0)->picture().width() < 1500);
 
         // On the screen: the picture where it is drawn, the cell's background around it.
         for (int slot : {0, 1}) {
-            const QImage drawn = screen.Image1[slot]->grab().toImage();
-            const QRect shown = screen.Image1[slot]->pictureRect();
+            const QImage drawn = Image1(screen, slot)->grab().toImage();
+            const QRect shown = Image1(screen, slot)->pictureRect();
             QVERIFY(isCyan(drawn.pixel(shown.center())));
             const QPoint outside = slot == 0 ? QPoint(shown.center().x(), shown.top() / 2)
                                              : QPoint(shown.left() / 2, shown.center().y());
@@ -83,7 +85,7 @@ private slots:
         const int finger = fingerWidth(screen);
 
         // The page bar's buttons are a finger wide and show arrows.
-        PageScrollBar& bar = *screen.HScroll1;
+        PageScrollBar& bar = *HScroll1(screen);
         QVERIFY(bar.previousButton().width() >= finger && bar.nextButton().width() >= finger);
         QCOMPARE(bar.value(), 1);
         const QImage drawn = bar.grab().toImage();
@@ -92,16 +94,17 @@ private slots:
         QVERIFY(!isArrowYellow(drawn.pixel(bar.nextButton().topLeft() + QPoint(2, 2))));
 
         // The Back button sits below the song list, in the screen's dark colours.
-        QTest::mouseClick(screen.Image1[3], Qt::LeftButton);
-        QVERIFY(screen.List1->isVisible() && screen.Command2->isVisible());
-        QVERIFY(screen.List1->geometry().bottom() < screen.Command2->geometry().top());
-        const QImage back = screen.Command2->grab().toImage();
-        QVERIFY(qGray(back.pixel(screen.Command2->width() / 2, 2)) < 80);
-        QVERIFY(screen.Command2->fontInfo().pixelSize() >= kMinimumTextPixels);
+        QTest::mouseClick(Image1(screen, 3), Qt::LeftButton);
+        QVERIFY(List1(screen)->isVisible() && Command2(screen)->isVisible());
+        QVERIFY(List1(screen)->geometry().bottom() < Command2(screen)->geometry().top());
+        const QImage back = Command2(screen)->grab().toImage();
+        QVERIFY(qGray(back.pixel(Command2(screen)->width() / 2, 2)) < 80);
+        QVERIFY(Command2(screen)->fontInfo().pixelSize() >= kMinimumTextPixels);
 
         // The logo's letters (and their shadow) lie inside the strip behind them.
-        const QRect strip = screen.Image2->geometry();
-        for (QLabel* logo : screen.Label17) {
+        const QRect strip = Image2(screen)->geometry();
+        for (int i = 0; i < 2; ++i) {
+            const QLabel* logo = Label17(screen, i);
             const QFontMetrics m = logo->fontMetrics();
             const QRect ink = m.tightBoundingRect(logo->text())
                                   .translated(logo->pos() + QPoint(0, m.ascent()));
@@ -115,21 +118,21 @@ private slots:
         }
 
         // The song list's tick boxes are as high as its letters.
-        QVERIFY(screen.List1->tickBoxSize() >= screen.List1->fontMetrics().height() * 4 / 5);
+        QVERIFY(List1(screen)->tickBoxSize() >= List1(screen)->fontMetrics().height() * 4 / 5);
     }
 
     void theMiniPlayerIsReadableAndTouchable() {
         t_.drives->writeFile("c:\\Platterix.ini", "[Mode]\r\nOff\r\n");
         JukeboxWindow& screen = shown(testing::ReloadedJukebox(t_, 3));
         const int finger = fingerWidth(screen);
-        QWidget& player = *screen.MediaPlayer1;
+        QWidget& player = *MediaPlayer1(screen);
         QVERIFY(player.isVisible());
         QVERIFY(screen.rect().contains(player.geometry()));
         // Grown towards the middle of the screen when needed, its corner where it was.
         const QRect designed = LayOutJukeboxRect(screen);
         QCOMPARE(player.geometry().right(), designed.right());
         QCOMPARE(player.geometry().bottom(), designed.bottom());
-        QCOMPARE(screen.SavedMediaWidth, float(player.width()));
+        QCOMPARE(screen.savedLayout().SavedMediaWidth, float(player.width()));
 
         auto* playPause = player.findChild<PlayPauseButton*>();
         QVERIFY(playPause);
@@ -148,7 +151,7 @@ private slots:
 
 private:
     static JukeboxWindow& shown(JukeboxWindow& screen) {
-        screen.state.ScreenReady = kScreenReleased;
+        screen.releaseScreen();
         screen.comeForward();
         return screen;
     }

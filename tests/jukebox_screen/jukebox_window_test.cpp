@@ -11,6 +11,7 @@
 #include "platform/mini_player_layout.h"
 #include "jukebox_fixture.h"
 #include "support/app_under_test.h"
+#include "support/jukebox_elements.h"
 #include "support/song_files.h"
 
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QtTest>
 
 using namespace platterix;
+using namespace platterix::testing;
 
 namespace {
 
@@ -53,31 +55,33 @@ private slots:
 
         // The window covers the whole display, whatever the band's nominal size.
         QCOMPARE(screen.geometry(), display);
-        QCOMPARE(screen.SavedScreenWidth, twips::FromPixels(display.width(), twips::PerPixel()));
+        QCOMPARE(screen.savedLayout().SavedScreenWidth,
+                 twips::FromPixels(display.width(), twips::PerPixel()));
 
         const JukeboxLayout layout = LayOutJukeboxScreen(
             {float(display.width()), float(display.height()), workArea, false, true});
-        QCOMPARE(screen.Image1[4]->geometry(), toRect(layout.Image1[4]));
-        QCOMPARE(screen.Label6[8]->geometry(), toRect(layout.Label6[8]));
+        QCOMPARE(Image1(screen, 4)->geometry(), toRect(layout.Image1[4]));
+        QCOMPARE(Label6(screen, 8)->geometry(), toRect(layout.Label6[8]));
         // The song list ends above the Back button.
-        QCOMPARE(screen.List1->geometry(),
+        QCOMPARE(List1(screen)->geometry(),
                  toRect(SongListClearOf(layout.List1, layout[FixedBox::Command2], 2)));
-        QCOMPARE(screen.HScroll1->geometry(), toRect(layout[FixedBox::HScroll1]));
-        QCOMPARE(screen.Label2[32]->pos(),
+        QCOMPARE(HScroll1(screen)->geometry(), toRect(layout[FixedBox::HScroll1]));
+        QCOMPARE(Label2(screen, 32)->pos(),
                  QPoint(rounded(layout.Label2[32].left), rounded(layout.Label2[32].top)));
-        QVERIFY(screen.Label2[32]->pos().y() < display.height());
+        QVERIFY(Label2(screen, 32)->pos().y() < display.height());
         // The simulator mode parks the media player element off the window.
-        QCOMPARE(screen.MediaPlayer1->x(), 100000);
-        QCOMPARE(screen.SavedMediaLeft, 100000.0f);
+        QCOMPARE(MediaPlayer1(screen)->x(), 100000);
+        QCOMPARE(screen.savedLayout().SavedMediaLeft, 100000.0f);
 
         // Fonts and widths: the band's where it has them, the design values where it has not.
         const BandStyle& style = band.style;
-        QCOMPARE(screen.Line5[0]->lineWidth(), style.line5Width.value_or(6));
-        QCOMPARE(screen.Shape1[0]->borderWidth(), style.shape1Width.value_or(6));
-        QCOMPARE(float(screen.Label1->font().pointSizeF()), style.label1FontSize.value_or(13.8f));
-        QCOMPARE(float(screen.Label2[1]->font().pointSizeF()), style.label2FontSize.value_or(7.8f));
-        QCOMPARE(float(screen.List1->font().pointSizeF()), style.list1FontSize.value_or(7.8f));
-        QCOMPARE(float(screen.Label6[0]->font().pointSizeF()), *style.label6FontSize);
+        QCOMPARE(Line5(screen, 0)->lineWidth(), style.line5Width.value_or(6));
+        QCOMPARE(Shape1(screen, 0)->borderWidth(), style.shape1Width.value_or(6));
+        QCOMPARE(float(Label1(screen)->font().pointSizeF()), style.label1FontSize.value_or(13.8f));
+        QCOMPARE(float(Label2(screen, 1)->font().pointSizeF()),
+                 style.label2FontSize.value_or(7.8f));
+        QCOMPARE(float(List1(screen)->font().pointSizeF()), style.list1FontSize.value_or(7.8f));
+        QCOMPARE(float(Label6(screen, 0)->font().pointSizeF()), *style.label6FontSize);
         // The collection-manager window takes the band's font sizes too.
         PlayerWindow& player = t_.app->player();
         QCOMPARE(float(player.List2->font().pointSizeF()), band.managerFonts.listsAndButtons);
@@ -93,36 +97,36 @@ private slots:
         const QScreen* display = screen.screen();
         const QSize least = miniPlayerMinimumSize(
             TouchMinimums(display->physicalDotsPerInch(), display->devicePixelRatio()));
-        QCOMPARE(screen.MediaPlayer1->geometry(),
-                 GrowInPlace(QRect(rounded(layout.MediaPlayer1.left),
-                                   rounded(*layout.MediaPlayer1.top),
-                                   rounded(layout.MediaPlayer1.width),
-                                   rounded(*layout.MediaPlayer1.height)),
-                             least, QRect(0, 0, 800, 600)));
-        QVERIFY(screen.MediaPlayer1->isVisible());
+        QCOMPARE(
+            MediaPlayer1(screen)->geometry(),
+            GrowInPlace(
+                QRect(rounded(layout.MediaPlayer1.left), rounded(*layout.MediaPlayer1.top),
+                      rounded(layout.MediaPlayer1.width), rounded(*layout.MediaPlayer1.height)),
+                least, QRect(0, 0, 800, 600)));
+        QVERIFY(MediaPlayer1(screen)->isVisible());
         // Switching to the simulator mode lays the screen out again at once.
         t_.app->player().juk->trigger();
-        QCOMPARE(screen.MediaPlayer1->x(), 100000);
+        QCOMPARE(MediaPlayer1(screen)->x(), 100000);
     }
 
     void pagesShowNineAlbumsAndEmptySlotsPastTheLast() {
         JukeboxWindow& screen = reloaded(12, {3, 10});  // albums 3 and 10 have a picture
-        QCOMPARE(screen.HScroll1->minimum(), 1);
-        QCOMPARE(screen.HScroll1->maximum(), 2);
-        QCOMPARE(screen.state.CurrentPage, 1);
-        QVERIFY(screen.Image1[2]->hasPicture());
-        QVERIFY(!screen.Label6[2]->isVisible());  // a picture of its own: no title
-        QVERIFY(screen.Label6[0]->isVisible());
-        QCOMPARE(screen.Label6[0]->text(), QString("album01"));
+        QCOMPARE(HScroll1(screen)->minimum(), 1);
+        QCOMPARE(HScroll1(screen)->maximum(), 2);
+        QCOMPARE(screen.screenState().CurrentPage, 1);
+        QVERIFY(Image1(screen, 2)->hasPicture());
+        QVERIFY(!Label6(screen, 2)->isVisible());  // a picture of its own: no title
+        QVERIFY(Label6(screen, 0)->isVisible());
+        QCOMPARE(Label6(screen, 0)->text(), QString("album01"));
 
-        screen.HScroll1->setValue(2);  // the reload's own move from 0 to 1 was the swallowed one
-        QCOMPARE(screen.state.CurrentPage, 2);
-        QVERIFY(screen.Image1[0]->hasPicture() && !screen.Label6[0]->isVisible());  // album 10
-        QCOMPARE(screen.Label6[1]->text(), QString("album11"));
-        QVERIFY(screen.Label6[2]->isVisible());
+        HScroll1(screen)->setValue(2);  // the reload's own move from 0 to 1 was the swallowed one
+        QCOMPARE(screen.screenState().CurrentPage, 2);
+        QVERIFY(Image1(screen, 0)->hasPicture() && !Label6(screen, 0)->isVisible());  // album 10
+        QCOMPARE(Label6(screen, 1)->text(), QString("album11"));
+        QVERIFY(Label6(screen, 2)->isVisible());
         for (int slot = 3; slot < 9; ++slot) {
-            QVERIFY(!screen.Image1[slot]->hasPicture());
-            QVERIFY(!screen.Label6[slot]->isVisible());
+            QVERIFY(!Image1(screen, slot)->hasPicture());
+            QVERIFY(!Label6(screen, slot)->isVisible());
         }
     }
 
@@ -152,7 +156,7 @@ private slots:
         JukeboxWindow& screen = app.screen();
 
         const auto centre = [&](int slot) {
-            const QImage& picture = screen.Image1[slot]->picture();
+            const QImage& picture = Image1(screen, slot)->picture();
             return picture.pixelColor(picture.width() / 2, picture.height() / 2);
         };
         const auto near = [](QColor shown, QColor expected) {
@@ -161,12 +165,12 @@ private slots:
                    std::abs(shown.blue() - expected.blue()) < 16;
         };
         QVERIFY(near(centre(0), Qt::red));
-        QVERIFY(!screen.Label6[0]->isVisible());
+        QVERIFY(!Label6(screen, 0)->isVisible());
         QVERIFY(near(centre(1), Qt::green));
-        QVERIFY(!screen.Label6[1]->isVisible());
+        QVERIFY(!Label6(screen, 1)->isVisible());
         for (int slot : {2, 3, 4}) {  // the default cover, titled
-            QVERIFY(screen.Label6[slot]->isVisible());
-            QCOMPARE(screen.Label6[slot]->text(), QString("list"));
+            QVERIFY(Label6(screen, slot)->isVisible());
+            QCOMPARE(Label6(screen, slot)->text(), QString("list"));
         }
         QCOMPARE(centre(2), centre(4));
 
@@ -177,121 +181,128 @@ private slots:
         QVERIFY(ahead);
         QCOMPARE(ahead->path, t_.drives->native("c:\\a10\\1.mp3"));
         QVERIFY(screen.coverCache().cached(*ahead, screen.coverBox()));
-        screen.HScroll1->setValue(2);
+        HScroll1(screen)->setValue(2);
         QVERIFY(near(centre(0), Qt::blue));
-        QVERIFY(!screen.Label6[0]->isVisible());
+        QVERIFY(!Label6(screen, 0)->isVisible());
     }
 
     void theScrollGuard() {
         JukeboxWindow& screen = reloaded(20);
         // First reload after start-up: its own move from 0 to 1 was the swallowed change.
-        QVERIFY(!screen.state.ScrollGuardPending);
-        QCOMPARE(screen.HScroll1->value(), 1);
+        QVERIFY(!screen.screenState().ScrollGuardPending);
+        QCOMPARE(HScroll1(screen)->value(), 1);
 
         // A reload that leaves the bar at 1 changes nothing on it: the user's next press is
         // swallowed and only the one after it turns the page.
         QTest::mouseClick(t_.app->player().Command5, Qt::LeftButton);
-        QVERIFY(screen.state.ScrollGuardPending);
-        screen.HScroll1->setValue(2);
-        QCOMPARE(screen.state.CurrentPage, 1);
-        screen.HScroll1->setValue(3);
-        QCOMPARE(screen.state.CurrentPage, 3);
+        QVERIFY(screen.screenState().ScrollGuardPending);
+        HScroll1(screen)->setValue(2);
+        QCOMPARE(screen.screenState().CurrentPage, 1);
+        HScroll1(screen)->setValue(3);
+        QCOMPARE(screen.screenState().CurrentPage, 3);
 
         // Once the Minimize label has been clicked, every change is handled, a reload's too.
-        screen.state.ScrollGuardArmed = false;
+        QTest::mouseClick(Label4(screen), Qt::LeftButton);
+        QVERIFY(!screen.isOnScreen());  // put away, no password asked
         QTest::mouseClick(t_.app->player().Command5, Qt::LeftButton);
-        QCOMPARE(screen.HScroll1->value(), 1);
-        QCOMPARE(screen.state.CurrentPage, 1);
-        screen.HScroll1->setValue(2);
-        QCOMPARE(screen.state.CurrentPage, 2);
+        QCOMPARE(HScroll1(screen)->value(), 1);
+        QCOMPARE(screen.screenState().CurrentPage, 1);
+        // Again from 1, where the reload changes nothing: the user's first press turns the page.
+        QTest::mouseClick(t_.app->player().Command5, Qt::LeftButton);
+        HScroll1(screen)->setValue(2);
+        QCOMPARE(screen.screenState().CurrentPage, 2);
     }
 
     void openingAnAlbumShowsItsSongs() {
         JukeboxWindow& screen = reloaded(3);
-        QTest::mouseClick(screen.Image1[1], Qt::LeftButton);
-        QVERIFY(screen.List1->isVisible() && screen.Command2->isVisible());
-        QVERIFY(screen.Shape1[1]->isVisible() && !screen.Shape1[0]->isVisible());
-        QVERIFY(!screen.Label3->isVisible() && !screen.MediaPlayer1->isVisible());
-        QCOMPARE(screen.List1->count(), 2);
-        QCOMPARE(screen.List1->item(1)->text(), QString(" Song 2 of 2"));
-        QCOMPARE(screen.state.SelectedAlbum, 2);
-        QVERIFY(screen.Timer2.isActive());
-        QVERIFY(screen.state.UserActive);
+        QTest::mouseClick(Image1(screen, 1), Qt::LeftButton);
+        QVERIFY(List1(screen)->isVisible() && Command2(screen)->isVisible());
+        QVERIFY(Shape1(screen, 1)->isVisible() && !Shape1(screen, 0)->isVisible());
+        QVERIFY(!Label3(screen)->isVisible() && !MediaPlayer1(screen)->isVisible());
+        QCOMPARE(List1(screen)->count(), 2);
+        QCOMPARE(List1(screen)->item(1)->text(), QString(" Song 2 of 2"));
+        QCOMPARE(screen.screenState().SelectedAlbum, 2);
+        QVERIFY(Named<QTimer>(screen, "Timer2")->isActive());
+        QVERIFY(screen.screenState().UserActive);
 
         // The title opens the same Album; a second click refills the list.
-        QTest::mouseClick(screen.Label6[2], Qt::LeftButton);
-        QCOMPARE(screen.state.SelectedAlbum, 3);
-        QCOMPARE(screen.List1->count(), 3);
-        QVERIFY(screen.Shape1[2]->isVisible() && !screen.Shape1[1]->isVisible());
+        QTest::mouseClick(Label6(screen, 2), Qt::LeftButton);
+        QCOMPARE(screen.screenState().SelectedAlbum, 3);
+        QCOMPARE(List1(screen)->count(), 3);
+        QVERIFY(Shape1(screen, 2)->isVisible() && !Shape1(screen, 1)->isVisible());
 
         // An empty slot: the pick is noted, nothing changes on the screen.
-        QTest::mouseClick(screen.Image1[5], Qt::LeftButton);
-        QCOMPARE(screen.state.SelectedSlot, 5);
-        QCOMPARE(screen.state.SelectedAlbum, 6);
-        QCOMPARE(screen.List1->count(), 3);
-        QVERIFY(screen.Shape1[2]->isVisible());
+        QTest::mouseClick(Image1(screen, 5), Qt::LeftButton);
+        QCOMPARE(screen.screenState().SelectedSlot, 5);
+        QCOMPARE(screen.screenState().SelectedAlbum, 6);
+        QCOMPARE(List1(screen)->count(), 3);
+        QVERIFY(Shape1(screen, 2)->isVisible());
 
         // Back returns to the queue.
-        QTest::mouseClick(screen.Command2, Qt::LeftButton);
-        QVERIFY(!screen.List1->isVisible() && screen.Label3->isVisible());
-        QVERIFY(!screen.Shape1[2]->isVisible());
+        QTest::mouseClick(Command2(screen), Qt::LeftButton);
+        QVERIFY(!List1(screen)->isVisible() && Label3(screen)->isVisible());
+        QVERIFY(!Shape1(screen, 2)->isVisible());
 
         // In the simulator mode a right-button click opens the Album like a left one.
-        QTest::mouseClick(screen.Image1[0], Qt::RightButton);
-        QVERIFY(screen.List1->isVisible());
-        QCOMPARE(screen.state.SelectedAlbum, 1);
+        QTest::mouseClick(Image1(screen, 0), Qt::RightButton);
+        QVERIFY(List1(screen)->isVisible());
+        QCOMPARE(screen.screenState().SelectedAlbum, 1);
     }
 
     void aRightClickInTheMiniPlayerModeQueuesTheWholeAlbum() {
         t_.drives->writeFile("c:\\Platterix.ini", "[Mode]\r\nOff\r\n");
         JukeboxWindow& screen = reloaded(12);
-        screen.HScroll1->setValue(2);                          // albums 10 to 12
-        QTest::mouseClick(screen.Image1[2], Qt::RightButton);  // album 12: twelve songs
-        QCOMPARE(screen.queue.QueueLast(), 11);
-        QVERIFY(!screen.List1->isVisible());  // the click after the press opened nothing
-        QCOMPARE(screen.state.AlbumClickState, QString(kNoWholeAlbumPress));
-        QVERIFY(screen.state.PlaybackStarted);
+        HScroll1(screen)->setValue(2);                          // albums 10 to 12
+        QTest::mouseClick(Image1(screen, 2), Qt::RightButton);  // album 12: twelve songs
+        QCOMPARE(screen.playQueue().QueueLast(), 11);
+        QVERIFY(!List1(screen)->isVisible());  // the click after the press opened nothing
+        QCOMPARE(screen.screenState().AlbumClickState, QString(kNoWholeAlbumPress));
+        QVERIFY(screen.screenState().PlaybackStarted);
         // A title line keeps the blank after its dash, and a queued title gets one more.
-        QCOMPARE(screen.queue.QueueTitles(0), QString("  Song 1 of 12"));
-        QCOMPARE(screen.queue.QueuePaths(11), QString("c:\\song12.mp3"));
-        QCOMPARE(screen.queue.QueueTitles(5), QString("  Song 6 of 12"));
-        QVERIFY(screen.Label2[5]->isVisible());
+        QCOMPARE(screen.playQueue().QueueTitles(0), QString("  Song 1 of 12"));
+        QCOMPARE(screen.playQueue().QueuePaths(11), QString("c:\\song12.mp3"));
+        QCOMPARE(screen.playQueue().QueueTitles(5), QString("  Song 6 of 12"));
+        QVERIFY(Label2(screen, 5)->isVisible());
         // On the screen every title starts at its first letter.
-        QCOMPARE(screen.Label2[5]->text(), QString("Song 6 of 12"));
+        QCOMPARE(Label2(screen, 5)->text(), QString("Song 6 of 12"));
 
-        QTest::mouseClick(screen.Image1[1], Qt::RightButton);  // album 11: 23 songs
-        screen.HScroll1->setValue(1);
-        QTest::mouseClick(screen.Image1[6], Qt::RightButton);  // album 7: 30 songs queued now
-        QCOMPARE(screen.queue.QueueLast(), 29);
-        screen.HScroll1->setValue(2);
-        QTest::mouseClick(screen.Image1[2], Qt::RightButton);  // three fit, nine are dropped
-        QCOMPARE(screen.queue.QueueLast(), 32);
-        QCOMPARE(screen.queue.QueueTitles(32), QString("  Song 3 of 12"));
+        QTest::mouseClick(Image1(screen, 1), Qt::RightButton);  // album 11: 23 songs
+        HScroll1(screen)->setValue(1);
+        QTest::mouseClick(Image1(screen, 6), Qt::RightButton);  // album 7: 30 songs queued now
+        QCOMPARE(screen.playQueue().QueueLast(), 29);
+        HScroll1(screen)->setValue(2);
+        QTest::mouseClick(Image1(screen, 2), Qt::RightButton);  // three fit, nine are dropped
+        QCOMPARE(screen.playQueue().QueueLast(), 32);
+        QCOMPARE(screen.playQueue().QueueTitles(32), QString("  Song 3 of 12"));
     }
 
     void reloadPutsAPlayingScreenBack() {
         JukeboxWindow& screen = reloaded(12);
-        screen.HScroll1->setValue(2);
-        QTest::mouseClick(screen.Image1[1], Qt::LeftButton);  // album 11
-        screen.List1->setCurrentRow(0);
-        QTest::mouseClick(screen.List1->viewport(), Qt::LeftButton, {},
-                          screen.List1->visualItemRect(screen.List1->item(3)).center());
-        QCOMPARE(screen.queue.QueueLast(), 0);
-        QVERIFY(screen.state.PlaybackStarted);
-        QCOMPARE(screen.queue.QueueTitles(0), QString("  Song 4 of 11"));
-        QVERIFY(!screen.List1->isVisible());  // ticking closes the list
+        HScroll1(screen)->setValue(2);
+        QTest::mouseClick(Image1(screen, 1), Qt::LeftButton);  // album 11
+        List1(screen)->setCurrentRow(0);
+        QTest::mouseClick(List1(screen)->viewport(), Qt::LeftButton, {},
+                          List1(screen)->visualItemRect(List1(screen)->item(3)).center());
+        QCOMPARE(screen.playQueue().QueueLast(), 0);
+        QVERIFY(screen.screenState().PlaybackStarted);
+        QCOMPARE(screen.playQueue().QueueTitles(0), QString("  Song 4 of 11"));
+        QVERIFY(!List1(screen)->isVisible());  // ticking closes the list
 
         QTest::mouseClick(t_.app->player().Command5, Qt::LeftButton);
-        QCOMPARE(screen.queue.QueueLast(), -1);
-        QVERIFY(!screen.state.PlaybackStarted);
-        QCOMPARE(screen.state.StreamStarted, QString(kStreamNotStarted));
-        QCOMPARE(screen.state.CurrentPage, 1);
-        QCOMPARE(screen.state.MarqueeText,
-                 QString::fromUtf8("Platterix %1  \u00B7  Platterix %1  \u00B7  ").arg(PLATTERIX_VERSION));
-        QVERIFY(screen.Label1->text().isEmpty());
-        for (QLabel* label : screen.Label2) QVERIFY(label->isHidden() && label->text().isEmpty());
-        QVERIFY(screen.Timer1.isActive() && !screen.Timer5.isActive());
-        QCOMPARE(screen.Label6[0]->text(), QString("album01"));
+        QCOMPARE(screen.playQueue().QueueLast(), -1);
+        QVERIFY(!screen.screenState().PlaybackStarted);
+        QCOMPARE(screen.screenState().StreamStarted, QString(kStreamNotStarted));
+        QCOMPARE(screen.screenState().CurrentPage, 1);
+        QCOMPARE(screen.screenState().MarqueeText,
+                 QString::fromUtf8("Platterix %1  \u00B7  Platterix %1  \u00B7  ")
+                     .arg(PLATTERIX_VERSION));
+        QVERIFY(Label1(screen)->text().isEmpty());
+        for (int i = 0; i < 34; ++i) {
+            QVERIFY(Label2(screen, i)->isHidden() && Label2(screen, i)->text().isEmpty());
+        }
+        QVERIFY(Named<QTimer>(screen, "Timer1")->isActive());
+        QVERIFY(!Named<QTimer>(screen, "Timer5")->isActive());
+        QCOMPARE(Label6(screen, 0)->text(), QString("album01"));
     }
 
     void queueTitlesStartAtTheirFirstLetter() {
@@ -301,34 +312,36 @@ private slots:
         JukeboxWindow& screen = reloaded(2);
         t_.drives->writeFile("c:\\m\\album02.m3u", "plain song.mp3\r\n");
         QTest::mouseClick(t_.app->player().Command5, Qt::LeftButton);
-        for (int slot : {0, 1, 0}) QTest::mouseClick(screen.Image1[slot], Qt::RightButton);
-        QCOMPARE(screen.queue.QueueLast(), 2);
-        QVERIFY(screen.queue.QueueTitles(1).startsWith(' '));
-        QVERIFY(screen.queue.QueueTitles(2).startsWith("  "));
-        QCOMPARE(screen.Label2[2]->text(), QString("Song 1 of 1"));
-        QVERIFY2(!screen.Label2[1]->text().isEmpty() && !screen.Label2[1]->text().startsWith(' '),
-                 qPrintable(screen.Label2[1]->text()));
-        QCOMPARE(screen.Label2[1]->x(), screen.Label2[2]->x());
+        for (int slot : {0, 1, 0}) QTest::mouseClick(Image1(screen, slot), Qt::RightButton);
+        QCOMPARE(screen.playQueue().QueueLast(), 2);
+        QVERIFY(screen.playQueue().QueueTitles(1).startsWith(' '));
+        QVERIFY(screen.playQueue().QueueTitles(2).startsWith("  "));
+        QCOMPARE(Label2(screen, 2)->text(), QString("Song 1 of 1"));
+        QVERIFY2(!Label2(screen, 1)->text().isEmpty() && !Label2(screen, 1)->text().startsWith(' '),
+                 qPrintable(Label2(screen, 1)->text()));
+        QCOMPARE(Label2(screen, 1)->x(), Label2(screen, 2)->x());
     }
 
     void theTaskbarCaptionBlinksEmpty() {
+        t_.drives->writeFile("c:\\Platterix.ini", "[Mode]\r\nOff\r\n");
         JukeboxWindow& screen = reloaded(2);
-        screen.queue.replaceWith(QStringLiteral("  Short"), QString(), 0);
-        screen.state.MarqueeText = QStringLiteral("  Short");
+        QTest::mouseClick(Image1(screen, 0), Qt::RightButton);  // album01's one song plays
+        QCOMPARE(screen.playQueue().QueueTitles(0), QString("  Song 1 of 1"));  // short: no crawl
+        QTimer* marquee = Named<QTimer>(screen, "Timer1");
         QStringList captions;
         for (int tick = 0; tick < 4; ++tick) {
-            Timer1_Timer(screen.state, screen.queue, screen);
+            QVERIFY(QMetaObject::invokeMethod(marquee, "timeout", Qt::DirectConnection));
             captions.append(t_.app->proxy().windowTitle());
         }
         // Shown for three ticks, then a caption with nothing to read (never the program's name).
-        QCOMPARE(captions.count(" Short"), 3);
+        QCOMPARE(captions.count(" Song 1 of 1"), 3);
         QCOMPARE(captions.last(), QString(" "));
     }
 
     void touchPicksTurnsAndTicks() {
         t_.drives->writeFile("c:\\Platterix.ini", "[Mode]\r\nOff\r\n");
         JukeboxWindow& screen = reloaded(12);
-        screen.state.ScreenReady = kScreenReleased;
+        screen.releaseScreen();
         screen.comeForward();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         // One device for the whole run: Qt keeps devices registered until the end.
@@ -337,58 +350,59 @@ private slots:
         // Each touch has a number of its own, as touch screens give them.
 
         // A tap on a cover opens the Album, a tap on a song row ticks it.
-        const QPoint cover = centreOf(screen.Image1[2]);
+        const QPoint cover = centreOf(Image1(screen, 2));
         QTest::touchEvent(&screen, finger).press(1, cover);
         QTest::touchEvent(&screen, finger).release(1, cover);
-        QVERIFY(screen.List1->isVisible());
-        QCOMPARE(screen.state.SelectedAlbum, 3);
-        const QPoint row = screen.List1->viewport()->mapTo(
-            &screen, screen.List1->visualItemRect(screen.List1->item(1)).center());
-        QSignalSpy ticked(screen.List1, &SongListView::ticked);
+        QVERIFY(List1(screen)->isVisible());
+        QCOMPARE(screen.screenState().SelectedAlbum, 3);
+        const QPoint row = List1(screen)->viewport()->mapTo(
+            &screen, List1(screen)->visualItemRect(List1(screen)->item(1)).center());
+        QSignalSpy ticked(List1(screen), &SongListView::ticked);
         QTest::touchEvent(&screen, finger).press(2, row);
         QTest::touchEvent(&screen, finger).release(2, row);
         QCOMPARE(ticked.count(), 1);
         QCOMPARE(ticked.at(0).at(0).toInt(), 1);
-        QVERIFY(screen.state.PlaybackStarted);
-        QVERIFY(!screen.List1->isVisible());  // ticking closes the list
+        QVERIFY(screen.screenState().PlaybackStarted);
+        QVERIFY(!List1(screen)->isVisible());  // ticking closes the list
 
         // A long press queues the whole Album, as a right click does, and opens nothing. (The
         // songs are no real files and end at once, so the queue itself moves on.)
-        const QPoint second = centreOf(screen.Image1[1]);
+        const QPoint second = centreOf(Image1(screen, 1));
         QTest::touchEvent(&screen, finger).press(3, second);
         QTest::qWait(int(TouchThresholds().longPressMs) / 2);
-        QCOMPARE(screen.state.SelectedAlbum, 3);  // not yet
-        QTRY_COMPARE(screen.state.SelectedAlbum, 2);  // picked while the finger is still down
-        QCOMPARE(screen.state.AlbumClickState, QString(kNoWholeAlbumPress));
-        QCOMPARE(screen.List1->count(), 2);
+        QCOMPARE(screen.screenState().SelectedAlbum, 3);  // not yet
+        QTRY_COMPARE(screen.screenState().SelectedAlbum,
+                     2);  // picked while the finger is still down
+        QCOMPARE(screen.screenState().AlbumClickState, QString(kNoWholeAlbumPress));
+        QCOMPARE(List1(screen)->count(), 2);
         QTest::touchEvent(&screen, finger).release(3, second);
-        QVERIFY(!screen.List1->isVisible());
-        QVERIFY(!screen.Shape1[1]->isVisible());
+        QVERIFY(!List1(screen)->isVisible());
+        QVERIFY(!Shape1(screen, 1)->isVisible());
         // In the simulator mode the same press opens the Album, as a right click does there.
         t_.app->player().juk->trigger();
         QTest::touchEvent(&screen, finger).press(4, second);
-        QTRY_VERIFY(screen.List1->isVisible() && screen.Shape1[1]->isVisible());
+        QTRY_VERIFY(List1(screen)->isVisible() && Shape1(screen, 1)->isVisible());
         QTest::touchEvent(&screen, finger).release(4, second);
-        QVERIFY(screen.List1->isVisible());
+        QVERIFY(List1(screen)->isVisible());
 
         // A sideways swipe across the wall turns the page; the other way turns it back.
-        const QPoint from = centreOf(screen.Image1[5]);
-        const QPoint to = centreOf(screen.Image1[3]);
+        const QPoint from = centreOf(Image1(screen, 5));
+        const QPoint to = centreOf(Image1(screen, 3));
         QTest::touchEvent(&screen, finger).press(5, from);
         QTest::touchEvent(&screen, finger).move(5, (from + to) / 2);
         QTest::touchEvent(&screen, finger).release(5, to);
-        QCOMPARE(screen.state.CurrentPage, 2);
+        QCOMPARE(screen.screenState().CurrentPage, 2);
         QTest::touchEvent(&screen, finger).press(6, to);
         QTest::touchEvent(&screen, finger).release(6, from);
-        QCOMPARE(screen.state.CurrentPage, 1);
-        QCOMPARE(screen.state.SelectedAlbum, 2);  // swipes pick nothing
+        QCOMPARE(screen.screenState().CurrentPage, 1);
+        QCOMPARE(screen.screenState().SelectedAlbum, 2);  // swipes pick nothing
     }
 
     void theFourTimersHaveTheirIntervalsAndHandlers() {
         JukeboxWindow& screen = reloaded(2);
         // What each timer's handler moves: the marquee, or one of the tick counters.
         const auto snapshot = [&screen] {
-            const ScreenState& s = screen.state;
+            const ScreenState& s = screen.screenState();
             return QStringList{s.MarqueeText, QString::number(s.AlbumViewTicks),
                                QString::number(s.IdleTicks), QString::number(s.FrameBlinkTicks)};
         };

@@ -5,6 +5,7 @@
 #include "password/stored_password.h"
 #include "startup/taskbar_proxy.h"
 #include "support/app_under_test.h"
+#include "support/jukebox_elements.h"
 #include "support/modal.h"
 
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QtTest>
 
 using namespace platterix;
+using namespace platterix::testing;
 using testing::AnswerNextModal;
 
 namespace {
@@ -50,12 +52,12 @@ private slots:
         QVERIFY(t_.windows->calls.contains("suppress 800x600"));
         bool asked = false;
         answerPrompt("", false, &asked);
-        QTest::mouseClick(screen.Label4, Qt::LeftButton);
+        QTest::mouseClick(Label4(screen), Qt::LeftButton);
         QCoreApplication::processEvents();
         QVERIFY(!asked);
         QVERIFY(!screen.isVisible());
         QCOMPARE(screen.twipsRect().left, 1000000.0);
-        QVERIFY(!screen.state.ScrollGuardArmed);
+        QVERIFY(!screen.screenState().ScrollGuardArmed);
         QCOMPARE(t_.windows->calls.count("allow"), 1);
         QCOMPARE(t_.windows->calls.filter("display").last(), QString("display may sleep"));
         QTRY_COMPARE(QApplication::activeWindow(), &t_.app->player());
@@ -78,7 +80,7 @@ private slots:
         QCOMPARE(t_.windows->calls.count("suppress 800x600"), 1);
 
         answerPrompt("1", false);
-        QTest::mouseClick(screen.Label4, Qt::LeftButton);
+        QTest::mouseClick(Label4(screen), Qt::LeftButton);
         QVERIFY(!screen.isVisible());
         QVERIFY(!screen.locked());
         app.proxy().Form_Activate();  // the task-bar window
@@ -96,7 +98,7 @@ private slots:
     void aWrongPasswordLocksAgainAtOnce() {
         JukeboxWindow& screen = locked(stored_password::Make("2468"));
         answerPrompt("1357", false);
-        QTest::mouseClick(screen.Label4, Qt::LeftButton);
+        QTest::mouseClick(Label4(screen), Qt::LeftButton);
         QVERIFY(screen.isVisible());
         QVERIFY(screen.locked());
         QCOMPARE(t_.windows->calls.filter(QRegularExpression("^(suppress|allow)")).last(),
@@ -147,7 +149,7 @@ private slots:
         JukeboxWindow& screen = locked("", /*enabled=*/false);
         OperatorNotices& notices = t_.app->context().notices;
         QVERIFY(notices.text(NoticeTopic::KioskLock).contains("X11"));
-        QTest::mouseClick(screen.Label4, Qt::LeftButton);
+        QTest::mouseClick(Label4(screen), Qt::LeftButton);
         QVERIFY(!screen.isVisible());
         QVERIFY(!notices.isRaised(NoticeTopic::KioskLock));
     }
@@ -156,14 +158,14 @@ private slots:
         JukeboxWindow& screen = locked(stored_password::Make("2468"));
         bool asked = false;
         answerPrompt("1357", false, &asked);
-        QTest::mouseClick(screen.Label4, Qt::LeftButton);
+        QTest::mouseClick(Label4(screen), Qt::LeftButton);
         QVERIFY(asked);
         QVERIFY(screen.isVisible());
         QCOMPARE(screen.twipsRect().left, 0.0);
         QVERIFY(screen.lock().LockEngaged() && screen.lock().SwitchingBlocked());
 
         answerPrompt("2468", true);  // the close box with the right entry
-        QTest::mouseClick(screen.Label4, Qt::LeftButton);
+        QTest::mouseClick(Label4(screen), Qt::LeftButton);
         QVERIFY(!screen.isVisible());
         balanced();
     }
@@ -172,7 +174,7 @@ private slots:
         JukeboxWindow& screen = locked("", /*enabled=*/true);
         bool asked = false;
         answerPrompt("", false, &asked);
-        QTest::mouseClick(screen.Label4, Qt::LeftButton);
+        QTest::mouseClick(Label4(screen), Qt::LeftButton);
         QVERIFY(asked);
         QVERIFY(!screen.isVisible());
         balanced();
@@ -185,7 +187,7 @@ private slots:
         QCOMPARE(t_.windows->calls.count("suppress 800x600"), 0);
         bool asked = false;
         answerPrompt("", false, &asked);
-        QTest::mouseClick(screen.Label4, Qt::LeftButton);
+        QTest::mouseClick(Label4(screen), Qt::LeftButton);
         QCoreApplication::processEvents();
         QVERIFY(!asked);
         QVERIFY(!screen.isVisible());
@@ -199,9 +201,8 @@ private slots:
         // The Minimize box's edges: left and top lit, right and bottom in shadow when raised.
         const auto edges = [&screen] {
             QList<QColor> colours;
-            for (FixedLine edge :
-                 {FixedLine::Line12, FixedLine::Line14, FixedLine::Line13, FixedLine::Line15}) {
-                colours.append(screen.fixedLines[static_cast<int>(edge)]->colour());
+            for (const char* edge : {"Line12", "Line14", "Line13", "Line15"}) {
+                colours.append(Named<LineElement>(screen, edge)->colour());
             }
             return colours;
         };
@@ -209,11 +210,11 @@ private slots:
         const QList<QColor> pressed = {dark, dark, light, light};
         QCOMPARE(edges(), raised);
 
-        QTest::mousePress(screen.Label4, Qt::LeftButton);
+        QTest::mousePress(Label4(screen), Qt::LeftButton);
         QCOMPARE(edges(), pressed);
-        QTest::mouseMove(screen.Label4, QPoint(-50, -50));
+        QTest::mouseMove(Label4(screen), QPoint(-50, -50));
         QCOMPARE(edges(), pressed);  // still down, though the pointer has left the box
-        QTest::mouseRelease(screen.Label4, Qt::LeftButton, {},
+        QTest::mouseRelease(Label4(screen), Qt::LeftButton, {},
                             QPoint(-50, -50));  // let go elsewhere
         QCOMPARE(edges(), raised);
         QVERIFY(screen.isVisible());  // no click: nothing happens

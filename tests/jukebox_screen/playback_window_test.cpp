@@ -6,6 +6,7 @@
 #include "jukebox_screen/song_list_view.h"
 #include "collection_window/sound_menu.h"
 #include "platform/mpv_media_player.h"
+#include "support/jukebox_elements.h"
 #include "support/scoped_audio.h"
 #include "support/app_under_test.h"
 
@@ -27,6 +28,7 @@
 #include <sys/resource.h>
 
 using namespace platterix;
+using namespace platterix::testing;
 
 namespace {
 
@@ -89,7 +91,7 @@ private slots:
         ScopedAudio chosenDevice("");  // no override: the configured device counts
         writeConfig("sound/output=alsa/nonexistent\n");
         startJukebox();
-        auto* player = static_cast<MpvMediaPlayer*>(screen_->MediaPlayer1);
+        auto* player = static_cast<MpvMediaPlayer*>(MediaPlayer1(*screen_));
         tick(0);
         tick(2);
         tick(3);
@@ -108,8 +110,8 @@ private slots:
               downShare * 100, player->outputState().failedTries());
         QVERIFY2(downShare < platterix::testing::kIdleCpuLimit, qPrintable(QString::number(downShare * 100) + " %"));
         // Kept, not skipped, and tried again every few seconds, not song after song.
-        QCOMPARE(screen_->queue.QueueLast(), 2);
-        for (int i = 0; i < 3; ++i) QCOMPARE(screen_->queue.QueuePaths(i), chosen[i]);
+        QCOMPARE(screen_->playQueue().QueueLast(), 2);
+        for (int i = 0; i < 3; ++i) QCOMPARE(screen_->playQueue().QueuePaths(i), chosen[i]);
         const int tries = player->outputState().failedTries() - triesBefore;
         QVERIFY2(tries >= 1 && tries <= 3, qPrintable(QString::number(tries)));
         QCOMPARE(started_, QStringList{chosen[0]});
@@ -127,7 +129,7 @@ private slots:
         ScopedAudio realTime("null");
         t_.app->player().pl_Click();
         startJukebox();
-        auto* player = static_cast<MpvMediaPlayer*>(screen_->MediaPlayer1);
+        auto* player = static_cast<MpvMediaPlayer*>(MediaPlayer1(*screen_));
         tick(4);  // "Long"
         QTRY_VERIFY_WITH_TIMEOUT(!started_.isEmpty(), 20000);
         QVERIFY(player->isVisible());
@@ -147,10 +149,10 @@ private slots:
         QVERIFY(player->isVisible());
         playPause->click();
         QTRY_VERIFY_WITH_TIMEOUT(player->isPaused(), 5000);
-        QTest::mouseClick(screen_->Image1[0], Qt::LeftButton);
+        QTest::mouseClick(Image1(*screen_, 0), Qt::LeftButton);
         QVERIFY(!player->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!player->isPaused(), 5000);
-        QCOMPARE(screen_->queue.QueueLast(), 0);  // the same song plays on
+        QCOMPARE(screen_->playQueue().QueueLast(), 0);  // the same song plays on
     }
 
     void soundChoicesSurviveARestart() {
@@ -168,7 +170,7 @@ private slots:
             if (item->isChecked()) ticked << item->data().toString();
         }
         QCOMPARE(ticked, QStringList{"null"});
-        auto* player = static_cast<MpvMediaPlayer*>(screen_->MediaPlayer1);
+        auto* player = static_cast<MpvMediaPlayer*>(MediaPlayer1(*screen_));
         QCOMPARE(player->soundOutput(), QString("null"));
         QVERIFY(player->evenLoudness());
         tick(0);
@@ -182,7 +184,7 @@ private slots:
         tick(2);  // "Two"
         QTRY_VERIFY_WITH_TIMEOUT(started_.size() >= 2, 20000);
         QCOMPARE(started_.mid(0, 2), QStringList({"c:\\m\\one.wav", "c:\\m\\two.flac"}));
-        QCOMPARE(screen_->state.StreamStarted, QString(kStreamStarted));
+        QCOMPARE(screen_->screenState().StreamStarted, QString(kStreamStarted));
     }
 
     void aDryQueueGoesOnWithRandomSongs() {
@@ -193,20 +195,20 @@ private slots:
             QVERIFY2(QStringList({"c:\\m\\one.wav", "c:\\m\\two.flac", "c:\\m\\three.ogg", "c:\\m\\long.ogg"}).contains(path),
                      qPrintable(path));
         }
-        QVERIFY(screen_->Timer5.isActive());
+        QVERIFY(Named<QTimer>(*screen_, "Timer5")->isActive());
     }
 
     void reloadStopsPlayback() {
         tick(0);
         QTRY_VERIFY_WITH_TIMEOUT(!started_.isEmpty(), 20000);
         QTest::mouseClick(t_.app->player().Command5, Qt::LeftButton);
-        auto* player = static_cast<MpvMediaPlayer*>(screen_->MediaPlayer1);
+        auto* player = static_cast<MpvMediaPlayer*>(MediaPlayer1(*screen_));
         QTRY_VERIFY_WITH_TIMEOUT(player->isIdle(), 20000);
         const qsizetype after = started_.size();
         QTest::qWait(300);
         QCOMPARE(started_.size(), after);  // nothing starts by itself after a reload
-        QCOMPARE(screen_->queue.QueueLast(), -1);
-        QVERIFY(!screen_->state.PlaybackStarted);
+        QCOMPARE(screen_->playQueue().QueueLast(), -1);
+        QVERIFY(!screen_->screenState().PlaybackStarted);
     }
 
 private:
@@ -218,8 +220,8 @@ private:
         QTest::mouseClick(app.player().Command5, Qt::LeftButton);
         screen_ = &app.screen();
         // Every song that starts, by its path.
-        connect(screen_->MediaPlayer1, &MediaPlayer::newStream, this,
-                [this] { started_.append(screen_->queue.QueuePaths(0)); });
+        connect(MediaPlayer1(*screen_), &MediaPlayer::newStream, this,
+                [this] { started_.append(screen_->playQueue().QueuePaths(0)); });
     }
 
     static void writeConfig(const QByteArray& text) {
@@ -232,10 +234,10 @@ private:
 
     // Opens the album and ticks song `row` of its list, as a visitor does.
     void tick(int row) {
-        QTest::mouseClick(screen_->Image1[0], Qt::LeftButton);
-        QVERIFY(screen_->List1->isVisible());
-        const QRect line = screen_->List1->visualItemRect(screen_->List1->item(row));
-        QTest::mouseClick(screen_->List1->viewport(), Qt::LeftButton, {}, line.center());
+        QTest::mouseClick(Image1(*screen_, 0), Qt::LeftButton);
+        QVERIFY(List1(*screen_)->isVisible());
+        const QRect line = List1(*screen_)->visualItemRect(List1(*screen_)->item(row));
+        QTest::mouseClick(List1(*screen_)->viewport(), Qt::LeftButton, {}, line.center());
     }
 
     testing::AppUnderTest t_;

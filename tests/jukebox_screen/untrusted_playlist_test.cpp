@@ -7,6 +7,7 @@
 #include "platform/media_player.h"
 #include "startup/taskbar_proxy.h"
 #include "support/app_under_test.h"
+#include "support/jukebox_elements.h"
 #include "support/tone.h"
 
 #include <QDir>
@@ -27,6 +28,7 @@
 #include <memory>
 
 using namespace platterix;
+using namespace platterix::testing;
 
 namespace {
 
@@ -174,21 +176,21 @@ private slots:
         OpenWatch watched(watched_);
         OpenWatch pictured(pictured_);
         start();
-        QCOMPARE(screen_->Label6[0]->text(), kAlbumName);
+        QCOMPARE(Label6(*screen_, 0)->text(), kAlbumName);
 
         tick(1);  // plays: the now-playing label and the task-bar caption
         tick(0);
         tick(2);
         QTRY_VERIFY_WITH_TIMEOUT(!started_.isEmpty(), kWaitMs);
-        QCOMPARE(screen_->queue.QueueLast(), 2);
-        QTRY_VERIFY(!screen_->Label1->text().isEmpty());
+        QCOMPARE(screen_->playQueue().QueueLast(), 2);
+        QTRY_VERIFY(!Label1(*screen_)->text().isEmpty());
 
         // The queue: the playing song's label (off the screen) and the two waiting. A queued
         // title starts with a blank.
         const QStringList queued = {" " + titles_[1], " " + titles_[0], " " + titles_[2]};
         for (int i = 0; i < 3; ++i) {
-            QLabel* label = screen_->Label2[i];
-            QCOMPARE(screen_->queue.QueueTitles(i), queued[i]);
+            QLabel* label = Label2(*screen_, i);
+            QCOMPARE(screen_->playQueue().QueueTitles(i), queued[i]);
             // Shown from its first letter: the queue's blanks stay in the stored title.
             QString shown = queued[i];
             while (shown.startsWith(' ')) shown.remove(0, 1);
@@ -203,13 +205,14 @@ private slots:
         }
         QToolTip::hideText();
         // The now-playing label crawls the marquee: a window of it, character for character.
-        QCOMPARE(screen_->Label1->text(), screen_->state.MarqueeText.left(kMarqueeWidth));
-        QCOMPARE(pixelsLike(screen_->Label1->grab().toImage(), false), 0);
+        QCOMPARE(Label1(*screen_)->text(), screen_->screenState().MarqueeText.left(kMarqueeWidth));
+        QCOMPARE(pixelsLike(Label1(*screen_)->grab().toImage(), false), 0);
 
         // The song list of the Album.
-        QTest::mouseClick(screen_->Image1[0], Qt::LeftButton);
-        for (int row = 0; row < 3; ++row) QCOMPARE(screen_->List1->item(row)->text(), titles_[row]);
-        QCOMPARE(pixelsLike(screen_->List1->grab().toImage(), true), 0);
+        QTest::mouseClick(Image1(*screen_, 0), Qt::LeftButton);
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(List1(*screen_)->item(row)->text(), titles_[row]);
+        QCOMPARE(pixelsLike(List1(*screen_)->grab().toImage(), true), 0);
 
         QVERIFY2(!watched.opened(), "a title loaded the picture it names");
         QVERIFY2(!pictured.opened(), "a title loaded the picture it names");
@@ -233,7 +236,7 @@ private slots:
         TaskbarProxy& proxy = t_.app->proxy();
         proxy.winId();  // the native window whose title the task bar reads
         const QString caption = QStringLiteral("Song [*] <b>mix</b> [*][*]");
-        screen_->taskbarCaption(caption);
+        emit screen_->taskbarCaptionChanged(caption);
         QCOMPARE(proxy.windowHandle()->title(), caption);
     }
 
@@ -262,16 +265,16 @@ private:
         PlatterixApp& app = t_.start();
         QTest::mouseClick(app.player().Command5, Qt::LeftButton);
         screen_ = &app.screen();
-        connect(screen_->MediaPlayer1, &MediaPlayer::newStream, this,
-                [this] { started_.append(screen_->queue.QueuePaths(0)); });
+        connect(MediaPlayer1(*screen_), &MediaPlayer::newStream, this,
+                [this] { started_.append(screen_->playQueue().QueuePaths(0)); });
     }
 
     // Opens the Album and ticks song `row` of its list, as a visitor does.
     void tick(int row) {
-        QTest::mouseClick(screen_->Image1[0], Qt::LeftButton);
-        QVERIFY(screen_->List1->isVisible());
-        const QRect line = screen_->List1->visualItemRect(screen_->List1->item(row));
-        QTest::mouseClick(screen_->List1->viewport(), Qt::LeftButton, {}, line.center());
+        QTest::mouseClick(Image1(*screen_, 0), Qt::LeftButton);
+        QVERIFY(List1(*screen_)->isVisible());
+        const QRect line = List1(*screen_)->visualItemRect(List1(*screen_)->item(row));
+        QTest::mouseClick(List1(*screen_)->viewport(), Qt::LeftButton, {}, line.center());
     }
 
     // A playlist name that is markup too: the Album's title under its default cover.

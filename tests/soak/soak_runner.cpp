@@ -14,6 +14,7 @@
 #include "jukebox_screen/song_list_view.h"
 #include "platform/media_player.h"
 #include "support/app_under_test.h"
+#include "support/jukebox_elements.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,6 +31,7 @@
 #include <optional>
 
 using namespace platterix;
+using namespace platterix::testing;
 
 namespace {
 
@@ -145,13 +147,13 @@ public:
           catalogue_(app.context().catalogue),
           o_(o),
           random_(o.seed) {
-        QObject::connect(screen_.MediaPlayer1, &MediaPlayer::newStream, [this] { songStarted(); });
+        QObject::connect(MediaPlayer1(screen_), &MediaPlayer::newStream, [this] { songStarted(); });
     }
 
     int run() {
         // The visitor is taken for gone after a second instead of 45 to 90: the page turns
         // the frame timer makes for an idle visitor then happen within the run.
-        screen_.Timer4.setInterval(kIdleTimeoutMs);
+        Named<QTimer>(screen_, "Timer4")->setInterval(kIdleTimeoutMs);
         reload();
         const int fdStart = openDescriptors();
         std::printf("soak: %d Albums loaded; %d open descriptors at the start\n",
@@ -165,9 +167,10 @@ public:
         lastStart_.start();
         visit(1);  // the first song is chosen; the rest follow
         while (started_ < o_.songs && failures_ < 20) {
-            const int page = screen_.state.CurrentPage;
+            const int page = screen_.screenState().CurrentPage;
             QTest::qWait(20);
-            if (screen_.state.CurrentPage != page && !screen_.state.UserActive) ++pageTurns_;
+            if (screen_.screenState().CurrentPage != page && !screen_.screenState().UserActive)
+                ++pageTurns_;
             if (reloadDue_) {
                 reloadDue_ = false;
                 reload();
@@ -216,7 +219,7 @@ private:
     void reload() {
         QTest::mouseClick(app_.player().Command5, Qt::LeftButton);
         ++reloads_;
-        if (screen_.queue.QueueLast() != -1 || screen_.state.PlaybackStarted) {
+        if (screen_.playQueue().QueueLast() != -1 || screen_.screenState().PlaybackStarted) {
             fail("a reload left the queue or the playback running");
         }
     }
@@ -229,17 +232,17 @@ private:
         for (int k = 0; k < count; ++k) {
             const int pages = PageCount(albums);
             const int page = 1 + int(random_.bounded(quint32(pages)));
-            if (page != screen_.HScroll1->value()) screen_.HScroll1->setValue(page);
-            const int onPage =
-                std::min(kAlbumsPerPage, albums - kAlbumsPerPage * (screen_.HScroll1->value() - 1));
+            if (page != HScroll1(screen_)->value()) HScroll1(screen_)->setValue(page);
+            const int onPage = std::min(kAlbumsPerPage,
+                                        albums - kAlbumsPerPage * (HScroll1(screen_)->value() - 1));
             const int slot = int(random_.bounded(quint32(std::max(onPage, 1))));
-            QTest::mouseClick(screen_.Image1[slot], Qt::LeftButton);
-            if (!screen_.List1->isVisible() || screen_.List1->count() == 0) continue;
-            const int row = int(random_.bounded(quint32(screen_.List1->count())));
-            const QRect line = screen_.List1->visualItemRect(screen_.List1->item(row));
-            const int before = screen_.queue.QueueLast();
-            QTest::mouseClick(screen_.List1->viewport(), Qt::LeftButton, {}, line.center());
-            if (screen_.queue.QueueLast() == before && before < kLastQueuePosition) {
+            QTest::mouseClick(Image1(screen_, slot), Qt::LeftButton);
+            if (!List1(screen_)->isVisible() || List1(screen_)->count() == 0) continue;
+            const int row = int(random_.bounded(quint32(List1(screen_)->count())));
+            const QRect line = List1(screen_)->visualItemRect(List1(screen_)->item(row));
+            const int before = screen_.playQueue().QueueLast();
+            QTest::mouseClick(List1(screen_)->viewport(), Qt::LeftButton, {}, line.center());
+            if (screen_.playQueue().QueueLast() == before && before < kLastQueuePosition) {
                 fail("a ticked song did not join the queue");
             }
             ++chosen_;
@@ -250,7 +253,7 @@ private:
         ++started_;
         lastStart_.restart();
         checkQueue();
-        if (!screen_.watch.headIsRandom) ++chosenStarts_;
+        if (!screen_.playerWatch().headIsRandom) ++chosenStarts_;
         if (started_ % 100 == 0) {
             lastRss_ = residentKb();
             if (started_ == kWarmUpSongs) warmRss_ = lastRss_;
@@ -266,15 +269,15 @@ private:
     }
 
     void checkQueue() {
-        const int last = screen_.queue.QueueLast();
+        const int last = screen_.playQueue().QueueLast();
         if (last < -1 || last > kLastQueuePosition) fail("QueueLast out of -1..32");
         for (int i = 0; i <= std::min(last, kLastQueuePosition); ++i) {
-            if (screen_.Label2[i]->toolTip() != screen_.queue.QueueTitles(i)) {
+            if (Label2(screen_, i)->toolTip() != screen_.playQueue().QueueTitles(i)) {
                 fail("a queue label does not mirror its title");
                 break;
             }
         }
-        const int album = screen_.queue.QueueAlbums(0);
+        const int album = screen_.playQueue().QueueAlbums(0);
         if (album < 1 || album > catalogue_.AlbumCount || catalogue_.AlbumPaths[album].isEmpty()) {
             fail("the playing song's Album is not in the Catalogue");
         }

@@ -5,6 +5,7 @@
 #include "startup/splash_window.h"
 #include "startup/taskbar_proxy.h"
 #include "support/app_under_test.h"
+#include "support/jukebox_elements.h"
 
 #include <QPushButton>
 #include <QtTest>
@@ -12,6 +13,7 @@
 #include <memory>
 
 using namespace platterix;
+using namespace platterix::testing;
 
 namespace {
 
@@ -68,11 +70,11 @@ private slots:
 
         JukeboxWindow* screen = t_.app->loadedScreen();
         QVERIFY(screen != nullptr);
-        QCOMPARE(screen->state.ScreenReady, QString(kScreenReleased));
+        QCOMPARE(screen->screenState().ScreenReady, QString(kScreenReleased));
         QCOMPARE(screen->twipsRect().left, 100000.0);  // parked until the first reload
         QVERIFY(!screen->isVisible());
-        for (QTimer* timer : {&screen->Timer1, &screen->Timer2, &screen->Timer4, &screen->Timer5}) {
-            QVERIFY(!timer->isActive());
+        for (const char* timer : {"Timer1", "Timer2", "Timer4", "Timer5"}) {
+            QVERIFY2(!Named<QTimer>(*screen, timer)->isActive(), timer);
         }
 
         // The Player window placed at w/8, h/8 of the 800 x 600 work area.
@@ -93,7 +95,7 @@ private slots:
         QCOMPARE(t_.app->context().markers.SplashClosed, QString(kSplashClosed));
         QVERIFY(t_.app->player().isVisible());
         QVERIFY(t_.app->loadedScreen() != nullptr);
-        QCOMPARE(t_.app->loadedScreen()->state.ScreenReady, QString(kScreenReleased));
+        QCOMPARE(t_.app->loadedScreen()->screenState().ScreenReady, QString(kScreenReleased));
     }
 
     void theProxyActsOnlyWhenReady() {
@@ -101,14 +103,16 @@ private slots:
         JukeboxWindow& screen = *t_.app->loadedScreen();
 
         t_.app->proxy().Form_Activate();  // readiness 0: nothing happens
-        QVERIFY(!screen.Timer1.isActive());
+        QVERIFY(!Named<QTimer>(screen, "Timer1")->isActive());
         QVERIFY(!screen.isVisible());
         QVERIFY(t_.windows->calls.isEmpty());
 
         t_.app->context().markers.ProxyReadiness = StartupMarkers::kProxyReady;
         t_.app->proxy().Form_Activate();
-        QVERIFY(screen.Timer1.isActive() && screen.Timer2.isActive() && screen.Timer4.isActive());
-        QVERIFY(!screen.Timer5.isActive());  // no stream has started
+        for (const char* timer : {"Timer1", "Timer2", "Timer4"}) {
+            QVERIFY2(Named<QTimer>(screen, timer)->isActive(), timer);
+        }
+        QVERIFY(!Named<QTimer>(screen, "Timer5")->isActive());  // no stream has started
         QVERIFY(screen.isVisible());
         QCOMPARE(screen.twipsRect().left, 0.0);
         QCOMPARE(screen.geometry(), QRect(0, 0, 800, 600));
@@ -118,14 +122,14 @@ private slots:
 
         // The user's click on the task-bar button restores the minimised proxy window.
         screen.hide();
-        screen.Timer1.stop();
+        Named<QTimer>(screen, "Timer1")->stop();
         t_.app->proxy().showInTaskbar();
         QEvent passing(QEvent::WindowActivate);  // the focus only passing through: nothing
         QCoreApplication::sendEvent(&t_.app->proxy(), &passing);
         QVERIFY(!screen.isVisible());
         t_.app->proxy().showNormal();
         QVERIFY(screen.isVisible());
-        QVERIFY(screen.Timer1.isActive());
+        QVERIFY(Named<QTimer>(screen, "Timer1")->isActive());
         QTRY_VERIFY(t_.app->proxy().isMinimized());  // back to the task bar
     }
 
