@@ -272,7 +272,13 @@ private:
         const int last = screen_.playQueue().QueueLast();
         if (last < -1 || last > kLastQueuePosition) fail("QueueLast out of -1..32");
         for (int i = 0; i <= std::min(last, kLastQueuePosition); ++i) {
-            if (Label2(screen_, i)->toolTip() != screen_.playQueue().QueueTitles(i)) {
+            // A label shows its title from the first letter: the queued blanks set the
+            // column, not the text.
+            QString title = screen_.playQueue().QueueTitles(i);
+            qsizetype first = 0;
+            while (first < title.size() && title[first].isSpace()) ++first;
+            title.remove(0, first);
+            if (Label2(screen_, i)->toolTip() != title) {
                 fail("a queue label does not mirror its title");
                 break;
             }
