@@ -97,7 +97,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     platterix::JukeboxContext& context = program.context();
     platterix::JukeboxWindow& screen = program.screen();
-    QPushButton* reload = program.player().Command5;
+    auto* reload = program.player().findChild<QPushButton*>(QStringLiteral("Command5"));
+    if (!reload) qFatal("no RELOAD button");
     if (context.settings.jukeboxList.count() != entries.size()) qFatal("the list was not read");
 
     PaintWatch watch(screen);

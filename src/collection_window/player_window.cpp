@@ -42,6 +42,13 @@ QFont designFont() {
     return font;
 }
 
+// Gives an object the name the window's rules call it by (what tests find it with).
+template <class T>
+T* named(T* object, const char* name) {
+    object->setObjectName(QLatin1String(name));
+    return object;
+}
+
 }  // namespace
 
 PlayerWindow::PlayerWindow(JukeboxContext& context)
@@ -49,6 +56,7 @@ PlayerWindow::PlayerWindow(JukeboxContext& context)
                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       context_(context),
       browser_(context_.fs, context_.settings.jukeboxList) {
+    setObjectName(QStringLiteral("Player"));
     setWindowTitle(QStringLiteral("Platterix " PLATTERIX_VERSION));
     buildControls();
     buildMenus();
@@ -66,9 +74,9 @@ PlayerWindow::PlayerWindow(JukeboxContext& context)
 
 PlayerWindow::~PlayerWindow() = default;
 
-QPushButton* PlayerWindow::addButton(const QString& caption, const QString& tip,
+QPushButton* PlayerWindow::addButton(const char* name, const QString& caption, const QString& tip,
                                      void (PlayerWindow::*click)()) {
-    auto* button = new QPushButton(caption, centralWidget());
+    auto* button = named(new QPushButton(caption, centralWidget()), name);
     button->setToolTip(tip);
     button->setFont(designFont());
     connect(button, &QPushButton::clicked, this, click);
@@ -79,15 +87,15 @@ void PlayerWindow::buildControls() {
     auto* area = new QWidget(this);
     setCentralWidget(area);
 
-    Drive1 = new DriveListView(area);
+    Drive1 = named(new DriveListView(area), "Drive1");
     Drive1->setAccessibleName(QStringLiteral("Drive"));
-    Dir1 = new FolderListView(area);
+    Dir1 = named(new FolderListView(area), "Dir1");
     Dir1->setAccessibleName(QStringLiteral("Folders"));
-    Label2 = MakePlainLabel(QStringLiteral(". p l s   . m 3 u"), area);
-    List1 = new CheckListView(area);
+    Label2 = named(MakePlainLabel(QStringLiteral(". p l s   . m 3 u"), area), "Label2");
+    List1 = named(new CheckListView(area), "List1");
     List1->setAccessibleName(QStringLiteral("Playlists in the folder"));
-    Label1 = MakePlainLabel(QStringLiteral("J u k e b o x"), area);
-    List2 = new CheckListView(area);
+    Label1 = named(MakePlainLabel(QStringLiteral("J u k e b o x"), area), "Label1");
+    List2 = named(new CheckListView(area), "List2");
     List2->setAccessibleName(QStringLiteral("Jukebox list"));
     for (QLabel* heading : {Label2, Label1}) {
         heading->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -96,34 +104,38 @@ void PlayerWindow::buildControls() {
     }
     for (QWidget* list : std::initializer_list<QWidget*>{List1, List2}) list->setFont(designFont());
 
-    Command2 = addButton(QStringLiteral("Select All"), QString(), &PlayerWindow::Command2_Click);
-    Command6 = addButton(QStringLiteral("Deselect All"), QString(), &PlayerWindow::Command6_Click);
-    Command5 = addButton(QStringLiteral("RELOAD"), QStringLiteral("Start Jukebox"),
+    Command2 = addButton("Command2", QStringLiteral("Select All"), QString(),
+                         &PlayerWindow::Command2_Click);
+    Command6 = addButton("Command6", QStringLiteral("Deselect All"), QString(),
+                         &PlayerWindow::Command6_Click);
+    Command5 = addButton("Command5", QStringLiteral("RELOAD"), QStringLiteral("Start Jukebox"),
                          &PlayerWindow::Command5_Click);
-    Command4 = addButton(QStringLiteral("REMOVE"),
+    Command4 = addButton("Command4", QStringLiteral("REMOVE"),
                          QStringLiteral("Remove Selected List(s) From Platterix"),
                          &PlayerWindow::Command4_Click);
-    Command3 = addButton(QStringLiteral("ADD"), QStringLiteral("Add Selected List(s) To Platterix"),
+    Command3 = addButton("Command3", QStringLiteral("ADD"),
+                         QStringLiteral("Add Selected List(s) To Platterix"),
                          &PlayerWindow::Command3_Click);
-    Command8 = addButton(QStringLiteral("Select All"), QString(), &PlayerWindow::Command8_Click);
-    Command7 = addButton(QStringLiteral("Deselect All"), QString(), &PlayerWindow::Command7_Click);
+    Command8 = addButton("Command8", QStringLiteral("Select All"), QString(),
+                         &PlayerWindow::Command8_Click);
+    Command7 = addButton("Command7", QStringLiteral("Deselect All"), QString(),
+                         &PlayerWindow::Command7_Click);
 
-    ProgressBar1 = new QProgressBar(area);
+    ProgressBar1 = named(new QProgressBar(area), "ProgressBar1");
     ProgressBar1->setAccessibleName(QStringLiteral("Loading progress"));
     ProgressBar1->setRange(1, 2005);
     ProgressBar1->setValue(1);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setOrientation(Qt::Vertical);
 
-    NoticeLine = MakePlainLabel(this);
+    NoticeLine = named(MakePlainLabel(this), "NoticeLine");
     NoticeLine->setAccessibleName(QStringLiteral("Notices"));
-    NoticeLine->setObjectName(QStringLiteral("NoticeLine"));
     NoticeLine->setWordWrap(true);
     NoticeLine->setStyleSheet(QStringLiteral("QLabel { color: #8b0000; font-weight: bold; }"));
     statusBar()->addWidget(NoticeLine, 1);
     statusBar()->setSizeGripEnabled(false);
 
-    FocusSink = new QPushButton(QStringLiteral("Command1"), area);
+    FocusSink = named(new QPushButton(QStringLiteral("Command1"), area), "FocusSink");
     FocusSink->setAccessibleName(QStringLiteral("No action"));
     FocusSink->move(twips::ToPixels(kFocusSinkLeft, twips::PerPixel()), 0);
 
@@ -156,40 +168,40 @@ void PlayerWindow::buildControls() {
 }
 
 void PlayerWindow::buildMenus() {
-    auto action = [this](QMenu* menu, const QString& caption, const QKeySequence& keys,
-                         void (PlayerWindow::*handler)()) {
-        QAction* item = menu->addAction(caption);
+    auto action = [this](QMenu* menu, const char* name, const QString& caption,
+                         const QKeySequence& keys, void (PlayerWindow::*handler)()) {
+        QAction* item = named(menu->addAction(caption), name);
         item->setShortcut(keys);
         connect(item, &QAction::triggered, this, handler);
         return item;
     };
     QMenu* col = menuBar()->addMenu(QStringLiteral("&Collection"));
-    abrir = action(col, QStringLiteral("&Open..."), QKeySequence(QStringLiteral("Ctrl+O")),
+    abrir = action(col, "abrir", QStringLiteral("&Open..."), QKeySequence(QStringLiteral("Ctrl+O")),
                    &PlayerWindow::abrir_Click);
-    guarda = action(col, QStringLiteral("Save &As..."), QKeySequence(QStringLiteral("Ctrl+A")),
-                    &PlayerWindow::guarda_Click);
-    makePlaylists = action(col, QStringLiteral("Make &Playlists..."), QKeySequence(),
-                           &PlayerWindow::makePlaylists_Click);
+    guarda = action(col, "guarda", QStringLiteral("Save &As..."),
+                    QKeySequence(QStringLiteral("Ctrl+A")), &PlayerWindow::guarda_Click);
+    makePlaylists = action(col, "makePlaylists", QStringLiteral("Make &Playlists..."),
+                           QKeySequence(), &PlayerWindow::makePlaylists_Click);
     col->addSeparator();
-    sal = action(col, QStringLiteral("E&xit"), QKeySequence(), &PlayerWindow::sal_Click);
+    sal = action(col, "sal", QStringLiteral("E&xit"), QKeySequence(), &PlayerWindow::sal_Click);
 
     QMenu* mod = menuBar()->addMenu(QStringLiteral("&Mode"));
-    juk = action(mod, QStringLiteral("JukeBox &Simulator"), QKeySequence(QStringLiteral("Ctrl+S")),
-                 &PlayerWindow::juk_Click);
-    pa = action(mod, QStringLiteral("Pass&word..."), QKeySequence(), &PlayerWindow::pa_Click);
+    juk = action(mod, "juk", QStringLiteral("JukeBox &Simulator"),
+                 QKeySequence(QStringLiteral("Ctrl+S")), &PlayerWindow::juk_Click);
+    pa = action(mod, "pa", QStringLiteral("Pass&word..."), QKeySequence(), &PlayerWindow::pa_Click);
     mod->addSeparator();
-    pl = action(mod, QStringLiteral("JukeBox + &MiniPlayer"),
+    pl = action(mod, "pl", QStringLiteral("JukeBox + &MiniPlayer"),
                 QKeySequence(QStringLiteral("Ctrl+M")), &PlayerWindow::pl_Click);
     for (QAction* marked : {juk, pa, pl}) marked->setCheckable(true);
-    soundMenu = new SoundMenu(*mod, context_.config, [this]() -> MediaPlayer* {
+    soundMenu = named(new SoundMenu(*mod, context_.config, [this]() -> MediaPlayer* {
         return screenPlayer_ ? screenPlayer_() : nullptr;
-    }, this);
+    }, this), "soundMenu");
 
     QMenu* ayuda = menuBar()->addMenu(QStringLiteral("&Help"));
-    contenido = action(ayuda, QStringLiteral("&Contents..."), QKeySequence(Qt::Key_F1),
+    contenido = action(ayuda, "contenido", QStringLiteral("&Contents..."), QKeySequence(Qt::Key_F1),
                        &PlayerWindow::contenido_Click);
     ayuda->addSeparator();
-    acerca = action(ayuda, QStringLiteral("&About Platterix..."), QKeySequence(),
+    acerca = action(ayuda, "acerca", QStringLiteral("&About Platterix..."), QKeySequence(),
                     &PlayerWindow::acerca_Click);
 }
 

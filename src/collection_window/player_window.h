@@ -36,8 +36,6 @@ public:
     explicit PlayerWindow(JukeboxContext& context);
     ~PlayerWindow() override;
 
-    PlaylistBrowser& browser() { return browser_; }
-
     // Font sizes (points) that the jukebox screen's layout gives this window's controls.
     void applyManagerFonts(float listsAndButtons, float labels);
 
@@ -83,7 +81,46 @@ public:
     void contenido_Click();
     void acerca_Click();
 
-    // The widgets, named as the rules name them.
+signals:
+    void reloadRequested();
+    // The mode was switched and written: the jukebox screen lays itself out again.
+    void modeSwitched();
+    // The playlist list got the focus: the mini player goes back to its place.
+    void playlistListFocused();
+    // The window closed: the program ends.
+    void closed();
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    QPushButton* addButton(const char* name, const QString& caption, const QString& tip,
+                           void (PlayerWindow::*click)());
+    QWidget* control(PlayerControl which) const;
+    void runCommand(void (PlaylistBrowser::*command)());
+    // Shows the browser's state: lists, folder, drive and the buttons' enabled state.
+    void showBrowser();
+    void showModeMarks();
+    void showNotices();
+    void switchMode(JukeboxMode mode);
+    void Form_Activate();
+
+    JukeboxContext& context_;
+    PlaylistBrowser browser_;
+    TwipsRect rect_;
+    bool laying_ = false;
+    QElapsedTimer sinceProgressRepaint_;
+    std::function<MediaPlayer*()> screenPlayer_;
+    std::function<bool()> closeGuard_;
+
+    // The widgets, named as the rules name them; each carries its name as its object name
+    // (the menu items too), which is how tests find them.
     DriveListView* Drive1 = nullptr;
     FolderListView* Dir1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -113,44 +150,6 @@ public:
     QAction* acerca = nullptr;
     // The Mode menu's "Sound Output" submenu and "Even Loudness" item.
     SoundMenu* soundMenu = nullptr;
-
-signals:
-    void reloadRequested();
-    // The mode was switched and written: the jukebox screen lays itself out again.
-    void modeSwitched();
-    // The playlist list got the focus: the mini player goes back to its place.
-    void playlistListFocused();
-    // The window closed: the program ends.
-    void closed();
-
-protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    void buildControls();
-    void buildMenus();
-    QPushButton* addButton(const QString& caption, const QString& tip,
-                           void (PlayerWindow::*click)());
-    QWidget* control(PlayerControl which) const;
-    void runCommand(void (PlaylistBrowser::*command)());
-    // Shows the browser's state: lists, folder, drive and the buttons' enabled state.
-    void showBrowser();
-    void showModeMarks();
-    void showNotices();
-    void switchMode(JukeboxMode mode);
-    void Form_Activate();
-
-    JukeboxContext& context_;
-    PlaylistBrowser browser_;
-    TwipsRect rect_;
-    bool laying_ = false;
-    QElapsedTimer sinceProgressRepaint_;
-    std::function<MediaPlayer*()> screenPlayer_;
-    std::function<bool()> closeGuard_;
 };
 
 }  // namespace platterix

@@ -13,8 +13,10 @@ SoundMenu::SoundMenu(QMenu& modeMenu, ProgramConfig& config,
     : QObject(parent), config_(config), player_(std::move(player)) {
     modeMenu.addSeparator();
     output_ = modeMenu.addMenu(QStringLiteral("Sound &Output"));
+    output_->setObjectName(QStringLiteral("soundOutputMenu"));
     connect(output_, &QMenu::aboutToShow, this, &SoundMenu::fillOutputs);
     evenLoudness_ = modeMenu.addAction(QStringLiteral("Even &Loudness"));
+    evenLoudness_->setObjectName(QStringLiteral("evenLoudnessItem"));
     evenLoudness_->setCheckable(true);
     evenLoudness_->setChecked(ReadSoundChoices(config_).evenLoudness);
     connect(evenLoudness_, &QAction::toggled, this, &SoundMenu::setEvenLoudness);

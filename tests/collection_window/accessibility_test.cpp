@@ -9,6 +9,7 @@
 #include "startup/jukebox_context.h"
 #include "support/app_under_test.h"
 #include "support/jukebox_elements.h"
+#include "support/named_child.h"
 #include "support/recording_window_manager.h"
 
 #include <QAccessible>
@@ -99,7 +100,7 @@ private slots:
         t_.drives->writeFile("c:\\Platterix.ini",
                              "[Songs]\r\r\n" + MakeEntry("Road Songs.m3u", "c:\\m\\").toUtf8() + "\r\r\n");
         PlatterixApp& app = t_.start();
-        QTest::mouseClick(app.player().Command5, Qt::LeftButton);
+        QTest::mouseClick(Named<QPushButton>(app.player(), "Command5"), Qt::LeftButton);
         JukeboxWindow& screen = app.screen();
 
         QCOMPARE(nameOf(Image1(screen, 0)), QString("Road Songs"));

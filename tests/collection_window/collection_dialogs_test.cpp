@@ -5,6 +5,7 @@
 #include "startup/platterix_app.h"
 #include "support/app_under_test.h"
 #include "support/modal.h"
+#include "support/named_child.h"
 
 #include <QAction>
 #include <QDir>
@@ -15,6 +16,7 @@
 
 using namespace platterix;
 using testing::AnswerNextModal;
+using testing::Named;
 
 class CollectionDialogsTest : public QObject {
     Q_OBJECT
@@ -37,7 +39,7 @@ private slots:
             files->selectFile(t_.drives->native("c:\\lists\\mine.ctn"));
             QMetaObject::invokeMethod(files, "accept");
         });
-        player.guarda->trigger();
+        Named<QAction>(player, "guarda")->trigger();
         QCOMPARE(firstFolder, QDir(t_.drives->native("c:\\")).absolutePath());
         QVERIFY(t_.drives->exists("c:\\lists\\mine.ctn"));
 
@@ -56,7 +58,7 @@ private slots:
             }
             files->reject();
         });
-        player.abrir->trigger();
+        Named<QAction>(player, "abrir")->trigger();
         QCOMPARE(folder, QDir(t_.drives->native("c:\\lists")).absolutePath());
         QCOMPARE(places, QList<QUrl>({QUrl::fromLocalFile(t_.drives->native("c:\\").chopped(1)),
                                       QUrl::fromLocalFile(t_.drives->native("d:\\").chopped(1))}));
@@ -80,7 +82,7 @@ private slots:
             folder = files->directory().absolutePath();
             files->reject();
         });
-        player.abrir->trigger();
+        Named<QAction>(player, "abrir")->trigger();
         QCOMPARE(folder, QDir(t_.drives->native("c:\\")).absolutePath());
     }
 

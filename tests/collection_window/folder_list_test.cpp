@@ -3,12 +3,14 @@
 #include "collection_window/player_window.h"
 #include "startup/platterix_app.h"
 #include "support/app_under_test.h"
+#include "support/named_child.h"
 
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
 
 using namespace platterix;
+using testing::Named;
 
 namespace {
 
@@ -34,7 +36,7 @@ private slots:
         t_.drives->writeFile("c:\\A.m3u", "#EXTM3U\r\n");
         t_.drives->writeFile("c:\\B.m3u", "#EXTM3U\r\n");
         PlayerWindow& player = t_.start().player();
-        FolderListView* folders = player.Dir1;
+        auto* folders = Named<FolderListView>(player, "Dir1");
         QVERIFY(folders->count() > 60);
         QScrollBar* scroll = folders->verticalScrollBar();
         QVERIFY(scroll->maximum() > 10);
@@ -47,14 +49,17 @@ private slots:
         const QString chosenText = chosen->text();
 
         t_.drives->makeFolder("c:\\made later");
-        tick(player.List1, 0);
-        tick(player.List1, 1);
-        QTest::mouseClick(player.Command3, Qt::LeftButton);  // ADD
-        tick(player.List2, 0);
-        QTest::mouseClick(player.Command4, Qt::LeftButton);  // REMOVE
-        QTest::mouseClick(player.Command2, Qt::LeftButton);  // Select All
-        QTest::mouseClick(player.Command6, Qt::LeftButton);  // Deselect All
-        QCOMPARE(player.List2->count(), 1);
+        const auto click = [&](const char* button) {
+            QTest::mouseClick(Named<QPushButton>(player, button), Qt::LeftButton);
+        };
+        tick(Named<CheckListView>(player, "List1"), 0);
+        tick(Named<CheckListView>(player, "List1"), 1);
+        click("Command3");  // ADD
+        tick(Named<CheckListView>(player, "List2"), 0);
+        click("Command4");  // REMOVE
+        click("Command2");  // Select All
+        click("Command6");  // Deselect All
+        QCOMPARE(Named<CheckListView>(player, "List2")->count(), 1);
 
         QCOMPARE(scroll->value(), scrolled);
         QCOMPARE(folders->currentItem(), chosen);  // the very line: never rebuilt

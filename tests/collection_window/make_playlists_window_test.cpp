@@ -3,6 +3,7 @@
 #include "collection_window/player_window.h"
 #include "support/app_under_test.h"
 #include "support/modal.h"
+#include "support/named_child.h"
 #include "support/song_files.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 
 using namespace platterix;
 using testing::AnswerNextModal;
+using testing::Named;
 
 namespace {
 
@@ -78,8 +80,9 @@ private slots:
         t_.drives->writeFile("c:\\music\\Kept\\1.mp3");
         t_.drives->writeFile("c:\\music\\Kept\\own.m3u", "#EXTM3U\r\n1.mp3\r\n");
         PlayerWindow& player = t_.start().player();
-        QVERIFY(player.makePlaylists);
-        QCOMPARE(player.makePlaylists->text(), QString("Make &Playlists..."));
+        auto* makePlaylists = Named<QAction>(player, "makePlaylists");
+        auto* list2 = Named<CheckListView>(player, "List2");
+        QCOMPARE(makePlaylists->text(), QString("Make &Playlists..."));
 
         QString summaryText;
         QString question;
@@ -91,16 +94,16 @@ private slots:
                 message->button(QMessageBox::Yes)->click();
             });
         });
-        player.makePlaylists->trigger();
+        makePlaylists->trigger();
         QVERIFY(summaryText.startsWith("Playlists made: 2\n"
                                        "Folders skipped because they hold a playlist: 1\n"
                                        "Folders and songs that could not be read: 0"));
         QCOMPARE(question, QString("Add the new playlists to the jukebox list?"));
         QVERIFY(t_.drives->exists("c:\\music\\Ann\\Hits\\Ann - Hits.m3u"));
         QCOMPARE(t_.drives->readFile("c:\\music\\Kept\\own.m3u"), QByteArray("#EXTM3U\r\n1.mp3\r\n"));
-        QCOMPARE(texts(player.List2), QStringList({"Ann - Hits.m3u" + kPad + "*c:\\music\\Ann\\Hits\\",
-                                                   "Ann - Live.m3u" + kPad + "*c:\\music\\Ann\\Live\\"}));
-        QVERIFY(player.Command5->isEnabled());
+        QCOMPARE(texts(list2), QStringList({"Ann - Hits.m3u" + kPad + "*c:\\music\\Ann\\Hits\\",
+                                            "Ann - Live.m3u" + kPad + "*c:\\music\\Ann\\Live\\"}));
+        QVERIFY(Named<QPushButton>(player, "Command5")->isEnabled());
 
         // Again: nothing new to make, so there is nothing to offer.
         QString again;
@@ -111,14 +114,14 @@ private slots:
                 message->button(QMessageBox::Ok)->click();
             });
         });
-        player.makePlaylists->trigger();
+        makePlaylists->trigger();
         QVERIFY(again.startsWith("Playlists made: 0\nFolders skipped because they hold a playlist: 3"));
-        QCOMPARE(player.List2->count(), 2);
+        QCOMPARE(list2->count(), 2);
 
         // Cancelling the folder dialog does nothing at all.
         answerFolderDialog(QString(), {});
-        player.makePlaylists->trigger();
-        QCOMPARE(player.List2->count(), 2);
+        makePlaylists->trigger();
+        QCOMPARE(list2->count(), 2);
     }
 
     void cancelStopsTheRunAndTheDialogClosesWhenTheWorkerEnds() {

@@ -11,7 +11,9 @@
 #include "startup/platterix_app.h"
 #include "support/app_under_test.h"
 #include "support/modal.h"
+#include "support/named_child.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -28,6 +30,7 @@
 
 using namespace platterix;
 using testing::AnswerNextModal;
+using testing::Named;
 
 namespace {
 
@@ -94,30 +97,35 @@ private slots:
         t_.drives->writeFile("c:\\music\\Jazz.pls", "[playlist]\r\nFile1=a.mp3\r\n");
         t_.drives->writeFile("c:\\music\\bad.pls", "[Playlist]\r\nFile1=a.mp3\r\n");
         PlayerWindow& player = started();
-        QCOMPARE(player.Drive1->currentText(), QString("c: [c]"));
-        QCOMPARE(player.Dir1->item(0)->text(), QString("c:\\"));
+        auto* list1 = Named<CheckListView>(player, "List1");
+        auto* list2 = Named<CheckListView>(player, "List2");
+        auto* add = Named<QPushButton>(player, "Command3");
+        auto* remove = Named<QPushButton>(player, "Command4");
+        auto* reload = Named<QPushButton>(player, "Command5");
+        QCOMPARE(Named<DriveListView>(player, "Drive1")->currentText(), QString("c: [c]"));
+        QCOMPARE(Named<FolderListView>(player, "Dir1")->item(0)->text(), QString("c:\\"));
 
-        openFolder(player.Dir1, "music");
-        QCOMPARE(texts(player.List1), QStringList({"Jazz.pls", "plain.m3u", "Rock.m3u"}));
-        QVERIFY(player.Command2->isEnabled());
-        QVERIFY(!player.Command3->isEnabled());
+        openFolder(Named<FolderListView>(player, "Dir1"), "music");
+        QCOMPARE(texts(list1), QStringList({"Jazz.pls", "plain.m3u", "Rock.m3u"}));
+        QVERIFY(Named<QPushButton>(player, "Command2")->isEnabled());
+        QVERIFY(!add->isEnabled());
 
-        tick(player.List1, 0);
-        tick(player.List1, 2);
-        QVERIFY(player.Command3->isEnabled());
-        QTest::mouseClick(player.Command3, Qt::LeftButton);
-        QCOMPARE(texts(player.List2), QStringList({"Jazz.pls" + kPad + "*c:\\music\\",
-                                                   "Rock.m3u" + kPad + "*c:\\music\\"}));
-        QVERIFY(!player.Command3->isEnabled());
-        QVERIFY(player.Command5->isEnabled() && player.Command8->isEnabled());
-        QCOMPARE(player.List1->item(0)->checkState(), Qt::Unchecked);
+        tick(list1, 0);
+        tick(list1, 2);
+        QVERIFY(add->isEnabled());
+        QTest::mouseClick(add, Qt::LeftButton);
+        QCOMPARE(texts(list2), QStringList({"Jazz.pls" + kPad + "*c:\\music\\",
+                                            "Rock.m3u" + kPad + "*c:\\music\\"}));
+        QVERIFY(!add->isEnabled());
+        QVERIFY(reload->isEnabled() && Named<QPushButton>(player, "Command8")->isEnabled());
+        QCOMPARE(list1->item(0)->checkState(), Qt::Unchecked);
 
         // Select All, then REMOVE everything.
-        QTest::mouseClick(player.Command8, Qt::LeftButton);
-        QVERIFY(player.Command4->isEnabled());
-        QTest::mouseClick(player.Command4, Qt::LeftButton);
-        QCOMPARE(player.List2->count(), 0);
-        QVERIFY(!player.Command4->isEnabled() && !player.Command5->isEnabled());
+        QTest::mouseClick(Named<QPushButton>(player, "Command8"), Qt::LeftButton);
+        QVERIFY(remove->isEnabled());
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QCOMPARE(list2->count(), 0);
+        QVERIFY(!remove->isEnabled() && !reload->isEnabled());
     }
 
     // Volumes keep their letters in the drive list whatever is plugged in later, and entries
@@ -142,27 +150,32 @@ private slots:
             QCoreApplication::sendEvent(&player, &event);
         };
         const auto reload = [&](PlayerWindow& player) {
-            QTest::mouseClick(player.Command5, Qt::LeftButton);
+            QTest::mouseClick(Named<QPushButton>(player, "Command5"), Qt::LeftButton);
             return t_.app->context().catalogue.songCount(1);
+        };
+        const auto driveList = [](const PlayerWindow& player) {
+            return texts(Named<DriveListView>(player, "Drive1"));
         };
         plug("MUSIC");
         PlayerWindow* player = &started();
-        QCOMPARE(texts(player->Drive1), QStringList({"c: [c]", "d: [MUSIC]", "z: [/]"}));
-        emit player->Drive1->activated(1);  // d:, as picked by the operator
-        openFolder(player->Dir1, "lists");
-        tick(player->List1, 0);
-        QTest::mouseClick(player->Command3, Qt::LeftButton);
+        QCOMPARE(driveList(*player), QStringList({"c: [c]", "d: [MUSIC]", "z: [/]"}));
+        // d:, as picked by the operator
+        emit Named<DriveListView>(*player, "Drive1")->activated(1);
+        openFolder(Named<FolderListView>(*player, "Dir1"), "lists");
+        tick(Named<CheckListView>(*player, "List1"), 0);
+        QTest::mouseClick(Named<QPushButton>(*player, "Command3"), Qt::LeftButton);
         QCOMPARE(reload(*player), 1);
 
         plug("BACKUP");  // its name sorts first
         activate(*player);
-        QCOMPARE(texts(player->Drive1),
+        QCOMPARE(driveList(*player),
                  QStringList({"c: [c]", "d: [MUSIC]", "e: [BACKUP]", "z: [/]"}));
 
         unplug("MUSIC");  // not mounted at the next start
         player = &started();
-        QCOMPARE(texts(player->List2), QStringList({"a.m3u" + kPad + "*d:\\lists\\"}));
-        QCOMPARE(texts(player->Drive1),
+        QCOMPARE(texts(Named<CheckListView>(*player, "List2")),
+                 QStringList({"a.m3u" + kPad + "*d:\\lists\\"}));
+        QCOMPARE(driveList(*player),
                  QStringList({"c: [c]", "d: [MUSIC]", "e: [BACKUP]", "z: [/]"}));
         QCOMPARE(reload(*player), 0);  // an Album without lines
         QCOMPARE(t_.app->context().catalogue.AlbumPaths[1].trimmed(), QString("d:\\lists\\a.m3u"));
@@ -173,23 +186,26 @@ private slots:
 
     void theModeSwitchWritesTheSettings() {
         PlayerWindow& player = started();
-        player.pl->trigger();
-        QVERIFY(player.pl->isChecked() && !player.juk->isChecked());
+        auto* pl = Named<QAction>(player, "pl");
+        auto* juk = Named<QAction>(player, "juk");
+        pl->trigger();
+        QVERIFY(pl->isChecked() && !juk->isChecked());
         QCOMPARE(t_.drives->readFile("c:\\Platterix.ini"),
                  QByteArray("[Songs]\r\r\n[Password]\r\r\r\r\n[Mode]\rOff\r\r\n"));
-        player.juk->trigger();
-        player.juk->trigger();  // already on: written again all the same
-        QVERIFY(player.juk->isChecked() && !player.pl->isChecked());
+        juk->trigger();
+        juk->trigger();  // already on: written again all the same
+        QVERIFY(juk->isChecked() && !pl->isChecked());
         QCOMPARE(t_.drives->readFile("c:\\Platterix.ini"),
                  QByteArray("[Songs]\r\r\n[Password]\r\r\r\r\n[Mode]\rOn\r\r\n"));
         // The shortcuts work wherever the focus is, the lists included.
         player.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&player));
-        player.List2->setFocus();
+        auto* list2 = Named<CheckListView>(player, "List2");
+        list2->setFocus();
         QTest::keyClick(&player, Qt::Key_M, Qt::ControlModifier);
-        QVERIFY(player.pl->isChecked());
-        QTest::keyClick(player.List2, Qt::Key_S, Qt::ControlModifier);
-        QVERIFY(player.juk->isChecked());
+        QVERIFY(pl->isChecked());
+        QTest::keyClick(list2, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(juk->isChecked());
         // The parked jukebox screen is not moved by the switch.
         QCOMPARE(t_.app->screen().twipsRect().left, 100000.0);
     }
@@ -197,7 +213,7 @@ private slots:
     void modeAndPasswordSurviveARestart() {
         {
             PlayerWindow& player = started();
-            player.pl->trigger();
+            Named<QAction>(player, "pl")->trigger();
             bool answered = false;
             AnswerNextModal(
                 [](QWidget* dialog) {
@@ -210,13 +226,13 @@ private slots:
                     QTest::mouseClick(dialog->findChild<QPushButton*>("Command3"), Qt::LeftButton);
                 },
                 &answered);
-            player.pa->trigger();
+            Named<QAction>(player, "pa")->trigger();
             QVERIFY(answered);
-            QVERIFY(player.pa->isChecked());
+            QVERIFY(Named<QAction>(player, "pa")->isChecked());
         }
         PlayerWindow& player = started();
-        QVERIFY(player.pl->isChecked());
-        QVERIFY(player.pa->isChecked());
+        QVERIFY(Named<QAction>(player, "pl")->isChecked());
+        QVERIFY(Named<QAction>(player, "pa")->isChecked());
         QVERIFY(stored_password::Matches("123", t_.app->context().settings.storedPassword));
         QVERIFY(!t_.drives->readFile("c:\\Platterix.ini").contains("123\r"));
     }
@@ -226,11 +242,11 @@ private slots:
     void anUnusableStoredPasswordIsReportedUntilSetAgain() {
         t_.drives->writeFile("c:\\Platterix.ini", "[Songs]\r\r\n[Password]\rzz:yy\rOn\r\r\n");
         PlayerWindow& player = started();
-        QVERIFY(player.pa->isChecked());
+        auto* notice = Named<QLabel>(player, "NoticeLine");
+        QVERIFY(Named<QAction>(player, "pa")->isChecked());
         QVERIFY(t_.app->context().notices.isRaised(NoticeTopic::StoredPassword));
-        QVERIFY(player.NoticeLine->isVisible());
-        QVERIFY2(player.NoticeLine->text().contains("set it again"),
-                 qPrintable(player.NoticeLine->text()));
+        QVERIFY(notice->isVisible());
+        QVERIFY2(notice->text().contains("set it again"), qPrintable(notice->text()));
         QVERIFY(stored_password::Matches("", t_.app->context().settings.storedPassword));
 
         bool answered = false;
@@ -240,10 +256,10 @@ private slots:
                 QTest::mouseClick(dialog->findChild<QPushButton*>("Command3"), Qt::LeftButton);
             },
             &answered);
-        player.pa->trigger();
+        Named<QAction>(player, "pa")->trigger();
         QVERIFY(answered);
         QVERIFY(!t_.app->context().notices.isRaised(NoticeTopic::StoredPassword));
-        QVERIFY(!player.NoticeLine->isVisible());
+        QVERIFY(!notice->isVisible());
         QVERIFY(stored_password::Matches("0", t_.app->context().settings.storedPassword));
         QVERIFY(!t_.drives->readFile("c:\\Platterix.ini").contains("zz:yy"));
     }
@@ -252,23 +268,25 @@ private slots:
         t_.drives->writeFile("c:\\m\\a.m3u", "x.mp3\n");
         t_.drives->writeFile("c:\\m\\b.m3u", "x.mp3\n");
         PlayerWindow& player = started();
-        openFolder(player.Dir1, "m");
-        QTest::mouseClick(player.Command2, Qt::LeftButton);
-        QTest::mouseClick(player.Command3, Qt::LeftButton);
-        const QStringList saved = texts(player.List2);
+        auto* list2 = Named<CheckListView>(player, "List2");
+        auto* abrir = Named<QAction>(player, "abrir");
+        openFolder(Named<FolderListView>(player, "Dir1"), "m");
+        QTest::mouseClick(Named<QPushButton>(player, "Command2"), Qt::LeftButton);
+        QTest::mouseClick(Named<QPushButton>(player, "Command3"), Qt::LeftButton);
+        const QStringList saved = texts(list2);
 
         answerFileDialog(t_.drives->native("c:\\lists\\mine.ctn").replace("/lists/", "/"));
-        player.guarda->trigger();
+        Named<QAction>(player, "guarda")->trigger();
         QCOMPARE(t_.drives->readFile("c:\\mine.ctn"),
                  "[Songs]\r\r\n" + saved.join("\r\r\n").toUtf8() + "\r\r\n");
 
-        QTest::mouseClick(player.Command8, Qt::LeftButton);
-        QTest::mouseClick(player.Command4, Qt::LeftButton);
-        QCOMPARE(player.List2->count(), 0);
+        QTest::mouseClick(Named<QPushButton>(player, "Command8"), Qt::LeftButton);
+        QTest::mouseClick(Named<QPushButton>(player, "Command4"), Qt::LeftButton);
+        QCOMPARE(list2->count(), 0);
         answerFileDialog(t_.drives->native("c:\\mine.ctn"));
-        player.abrir->trigger();
-        QCOMPARE(texts(player.List2), saved);
-        QVERIFY(player.Command5->isEnabled());
+        abrir->trigger();
+        QCOMPARE(texts(list2), saved);
+        QVERIFY(Named<QPushButton>(player, "Command5")->isEnabled());
 
         // A name without the ending: the message, and the list stays.
         t_.drives->writeFile("c:\\notes.txt", "[Songs]\r\r\n");
@@ -286,15 +304,15 @@ private slots:
                 box->accept();
             });
         });
-        player.abrir->trigger();
+        abrir->trigger();
         QCOMPARE(title, QString("c:\\notes.txt"));
         QCOMPARE(text, QString("This file does not seem to be a valid .CTN collection\n"
                                "and it will not be loaded."));
-        QCOMPARE(texts(player.List2), saved);
+        QCOMPARE(texts(list2), saved);
 
         answerFileDialog(QString());  // cancel
-        player.abrir->trigger();
-        QCOMPARE(texts(player.List2), saved);
+        abrir->trigger();
+        QCOMPARE(texts(list2), saved);
     }
 
     // Run on several screens (see CMakeLists.txt): the class follows the work area's width.
@@ -318,17 +336,17 @@ private slots:
                                   player.menuBar()->sizeHint().height();
         const PlayerControlLayout layout =
             LayOutPlayerControls(windowClass, innerWidth, innerHeight);
-        for (PlayerControl which :
-             {PlayerControl::List2, PlayerControl::Label2, PlayerControl::Command5}) {
+        const std::pair<PlayerControl, const char*> controls[] = {
+            {PlayerControl::List2, "List2"},
+            {PlayerControl::Label2, "Label2"},
+            {PlayerControl::Command5, "Command5"},
+        };
+        for (const auto& [which, name] : controls) {
             const PlayerControlRect& r = layout[which];
-            const QWidget* control =
-                which == PlayerControl::List2    ? static_cast<QWidget*>(player.List2)
-                : which == PlayerControl::Label2 ? static_cast<QWidget*>(player.Label2)
-                                                 : player.Command5;
-            QCOMPARE(control->geometry(),
+            QCOMPARE(Named<QWidget>(player, name)->geometry(),
                      QRect(qRound(r.left), qRound(r.top), qRound(r.width), qRound(*r.height)));
         }
-        QVERIFY(player.FocusSink->x() > player.width());  // never seen
+        QVERIFY(Named<QPushButton>(player, "FocusSink")->x() > player.width());  // never seen
 
         // Once the window has been deactivated, a new pass keeps the place the user chose.
         QEvent deactivate(QEvent::WindowDeactivate);
@@ -343,18 +361,20 @@ private slots:
     // lasts; the controls make room for it and take it back.
     void noticesShowWhileTheyLast() {
         PlayerWindow& player = started();
-        QVERIFY(player.NoticeLine->isHidden() || !player.NoticeLine->isVisible());
-        const QRect listBefore = player.List2->geometry();
+        auto* notice = Named<QLabel>(player, "NoticeLine");
+        auto* list2 = Named<CheckListView>(player, "List2");
+        QVERIFY(notice->isHidden() || !notice->isVisible());
+        const QRect listBefore = list2->geometry();
         const QString text = QStringLiteral("No sound output: <b>gone</b>");
         t_.app->context().notices.raise(NoticeTopic::SoundOutput, text);
-        QVERIFY(player.NoticeLine->isVisible());
-        QCOMPARE(player.NoticeLine->text(), text);
-        QCOMPARE(player.NoticeLine->textFormat(), Qt::PlainText);
-        QVERIFY(player.List2->mapTo(&player, QPoint(0, player.List2->height())).y() <=
-                player.NoticeLine->mapTo(&player, QPoint(0, 0)).y());
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), text);
+        QCOMPARE(notice->textFormat(), Qt::PlainText);
+        QVERIFY(list2->mapTo(&player, QPoint(0, list2->height())).y() <=
+                notice->mapTo(&player, QPoint(0, 0)).y());
         t_.app->context().notices.clear(NoticeTopic::SoundOutput);
-        QVERIFY(!player.NoticeLine->isVisible());
-        QCOMPARE(player.List2->geometry(), listBefore);
+        QVERIFY(!notice->isVisible());
+        QCOMPARE(list2->geometry(), listBefore);
     }
 
     // A mistyped PLATTERIX_DRIVES item is named in the Player window (and logged); the
@@ -362,9 +382,9 @@ private slots:
     void aMalformedDriveItemIsReported() {
         t_.drives->remap("c=%1/c;c:/srv;d=%1/d;q");
         t_.drives->writeFile("d:\\list.m3u", "a.mp3\r\n");
-        PlayerWindow& player = started();
-        QVERIFY(player.NoticeLine->isVisible());
-        QCOMPARE(player.NoticeLine->text(),
+        auto* notice = Named<QLabel>(started(), "NoticeLine");
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(),
                  QStringLiteral("PLATTERIX_DRIVES: ignored the malformed items \"c:/srv\", \"q\"; "
                                 "each item is a drive letter, \"=\" and an absolute folder, as "
                                 "in c=/srv/jukebox;d=/media/usb"));
@@ -373,8 +393,7 @@ private slots:
     }
 
     void helpOpensTheManual() {
-        PlayerWindow& player = started();
-        player.contenido->trigger();
+        Named<QAction>(started(), "contenido")->trigger();
         QVERIFY(HelpViewer::instance().isVisible());
         QVERIFY(HelpViewer::instance().isShowingManual());
         HelpViewer::instance().close();

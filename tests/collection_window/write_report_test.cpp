@@ -5,6 +5,7 @@
 #include "startup/platterix_app.h"
 #include "support/app_under_test.h"
 #include "support/modal.h"
+#include "support/named_child.h"
 #include "support/write_failure.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 
 using namespace platterix;
 using testing::AnswerNextModal;
+using testing::Named;
 
 namespace {
 
@@ -61,26 +63,28 @@ private slots:
     // write that succeeds takes the notice away and says so.
     void aFailedSettingsWriteIsReportedUntilOneSucceeds() {
         PlayerWindow& player = t_.start().player();
+        auto* pl = Named<QAction>(player, "pl");
+        auto* notice = Named<QLabel>(player, "NoticeLine");
         OperatorNotices& notices = t_.app->context().notices;
         t_.drives->makeFolder("c:\\Platterix.ini");  // in the way of the new file
         FileLog log;
 
-        player.pl->trigger();
+        pl->trigger();
         QVERIFY(notices.isRaised(NoticeTopic::SettingsWrite));
-        QVERIFY(player.NoticeLine->isVisible());
-        QVERIFY2(player.NoticeLine->text().contains("c:\\Platterix.ini") &&
-                     player.NoticeLine->text().contains("is a folder"),
-                 qPrintable(player.NoticeLine->text()));
+        QVERIFY(notice->isVisible());
+        QVERIFY2(notice->text().contains("c:\\Platterix.ini") &&
+                     notice->text().contains("is a folder"),
+                 qPrintable(notice->text()));
         QCOMPARE(log.lines.size(), 1);
         QCOMPARE(log.lines.first(), notices.text(NoticeTopic::SettingsWrite));
 
-        player.juk->trigger();  // fails the same way: nothing new to log
+        Named<QAction>(player, "juk")->trigger();  // fails the same way: nothing new to log
         QCOMPARE(log.lines.size(), 1);
 
         QVERIFY(QDir(t_.drives->native("c:\\Platterix.ini")).removeRecursively());
-        player.pl->trigger();
+        pl->trigger();
         QVERIFY(!notices.isRaised(NoticeTopic::SettingsWrite));
-        QVERIFY(!player.NoticeLine->isVisible());
+        QVERIFY(!notice->isVisible());
         QCOMPARE(log.lines.size(), 2);
         QVERIFY2(log.lines.last().contains("again"), qPrintable(log.lines.last()));
         QVERIFY(t_.drives->readFile("c:\\Platterix.ini").endsWith("[Mode]\rOff\r\r\n"));
@@ -88,6 +92,7 @@ private slots:
 
     void aFailedCollectionSaveIsReportedUntilOneSucceeds() {
         PlayerWindow& player = t_.start().player();
+        auto* guarda = Named<QAction>(player, "guarda");
         OperatorNotices& notices = t_.app->context().notices;
         t_.drives->makeFolder("c:\\lists");
         FileLog log;
@@ -95,17 +100,17 @@ private slots:
         // The write fails part-way, as on a full disk.
         answerSaveDialog(t_.drives->native("c:\\lists\\full.ctn"));
         testing::WithFileSizeLimit(4, [&] {
-            player.guarda->trigger();
+            guarda->trigger();
             return 0;
         });
         QVERIFY(notices.isRaised(NoticeTopic::CollectionWrite));
         QVERIFY2(notices.text(NoticeTopic::CollectionWrite).contains("c:\\lists\\full.ctn"),
                  qPrintable(notices.text(NoticeTopic::CollectionWrite)));
-        QVERIFY(player.NoticeLine->text().contains("could not be saved"));
+        QVERIFY(Named<QLabel>(player, "NoticeLine")->text().contains("could not be saved"));
         QCOMPARE(log.lines.filter("full.ctn").size(), 1);
 
         answerSaveDialog(t_.drives->native("c:\\lists\\fine.ctn"));
-        player.guarda->trigger();
+        guarda->trigger();
         QVERIFY(!notices.isRaised(NoticeTopic::CollectionWrite));
         QVERIFY(t_.drives->exists("c:\\lists\\fine.ctn"));
         QCOMPARE(log.lines.filter("The Collection c:\\lists\\fine.ctn is saved.").size(), 1);

@@ -4,6 +4,7 @@
 #include "collection_window/player_window.h"
 #include "jukebox_screen/jukebox_window.h"
 #include "support/app_under_test.h"
+#include "support/named_child.h"
 
 #include <QImage>
 #include <QMap>
@@ -36,7 +37,7 @@ inline JukeboxWindow& ReloadedJukebox(AppUnderTest& t, int count,
     const QByteArray existing = t.drives->readFile("c:\\Platterix.ini");
     t.drives->writeFile("c:\\Platterix.ini", ini + existing);
     PlatterixApp& app = t.start();
-    QTest::mouseClick(app.player().Command5, Qt::LeftButton);
+    QTest::mouseClick(Named<QPushButton>(app.player(), "Command5"), Qt::LeftButton);
     return app.screen();
 }
 

@@ -12,8 +12,10 @@
 #include "jukebox_fixture.h"
 #include "support/app_under_test.h"
 #include "support/jukebox_elements.h"
+#include "support/named_child.h"
 #include "support/song_files.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QPointingDevice>
@@ -83,10 +85,12 @@ private slots:
         QCOMPARE(float(List1(screen)->font().pointSizeF()), style.list1FontSize.value_or(7.8f));
         QCOMPARE(float(Label6(screen, 0)->font().pointSizeF()), *style.label6FontSize);
         // The collection-manager window takes the band's font sizes too.
-        PlayerWindow& player = t_.app->player();
-        QCOMPARE(float(player.List2->font().pointSizeF()), band.managerFonts.listsAndButtons);
-        QCOMPARE(float(player.Command5->font().pointSizeF()), band.managerFonts.listsAndButtons);
-        QCOMPARE(float(player.Label1->font().pointSizeF()), band.managerFonts.labels);
+        const auto points = [this](const char* name) {
+            return float(Named<QWidget>(t_.app->player(), name)->font().pointSizeF());
+        };
+        QCOMPARE(points("List2"), band.managerFonts.listsAndButtons);
+        QCOMPARE(points("Command5"), band.managerFonts.listsAndButtons);
+        QCOMPARE(points("Label1"), band.managerFonts.labels);
     }
 
     void theMiniPlayerModeShowsThePlayerInItsCorner() {
@@ -105,7 +109,7 @@ private slots:
                 least, QRect(0, 0, 800, 600)));
         QVERIFY(MediaPlayer1(screen)->isVisible());
         // Switching to the simulator mode lays the screen out again at once.
-        t_.app->player().juk->trigger();
+        Named<QAction>(t_.app->player(), "juk")->trigger();
         QCOMPARE(MediaPlayer1(screen)->x(), 100000);
     }
 
@@ -152,7 +156,7 @@ private slots:
         QVERIFY(testing::EmbedPicture(t_.drives->native("c:\\a10\\1.mp3"), blue, "image/png"));
         t_.drives->writeFile("c:\\Platterix.ini", ini);
         PlatterixApp& app = t_.start();
-        QTest::mouseClick(app.player().Command5, Qt::LeftButton);
+        QTest::mouseClick(Named<QPushButton>(app.player(), "Command5"), Qt::LeftButton);
         JukeboxWindow& screen = app.screen();
 
         const auto centre = [&](int slot) {
@@ -194,7 +198,7 @@ private slots:
 
         // A reload that leaves the bar at 1 changes nothing on it: the user's next press is
         // swallowed and only the one after it turns the page.
-        QTest::mouseClick(t_.app->player().Command5, Qt::LeftButton);
+        QTest::mouseClick(Named<QPushButton>(t_.app->player(), "Command5"), Qt::LeftButton);
         QVERIFY(screen.screenState().ScrollGuardPending);
         HScroll1(screen)->setValue(2);
         QCOMPARE(screen.screenState().CurrentPage, 1);
@@ -204,11 +208,11 @@ private slots:
         // Once the Minimize label has been clicked, every change is handled, a reload's too.
         QTest::mouseClick(Label4(screen), Qt::LeftButton);
         QVERIFY(!screen.isOnScreen());  // put away, no password asked
-        QTest::mouseClick(t_.app->player().Command5, Qt::LeftButton);
+        QTest::mouseClick(Named<QPushButton>(t_.app->player(), "Command5"), Qt::LeftButton);
         QCOMPARE(HScroll1(screen)->value(), 1);
         QCOMPARE(screen.screenState().CurrentPage, 1);
         // Again from 1, where the reload changes nothing: the user's first press turns the page.
-        QTest::mouseClick(t_.app->player().Command5, Qt::LeftButton);
+        QTest::mouseClick(Named<QPushButton>(t_.app->player(), "Command5"), Qt::LeftButton);
         HScroll1(screen)->setValue(2);
         QCOMPARE(screen.screenState().CurrentPage, 2);
     }
@@ -288,7 +292,7 @@ private slots:
         QCOMPARE(screen.playQueue().QueueTitles(0), QString("  Song 4 of 11"));
         QVERIFY(!List1(screen)->isVisible());  // ticking closes the list
 
-        QTest::mouseClick(t_.app->player().Command5, Qt::LeftButton);
+        QTest::mouseClick(Named<QPushButton>(t_.app->player(), "Command5"), Qt::LeftButton);
         QCOMPARE(screen.playQueue().QueueLast(), -1);
         QVERIFY(!screen.screenState().PlaybackStarted);
         QCOMPARE(screen.screenState().StreamStarted, QString(kStreamNotStarted));
@@ -311,7 +315,7 @@ private slots:
         t_.drives->writeFile("c:\\Platterix.ini", "[Mode]\r\nOff\r\n");
         JukeboxWindow& screen = reloaded(2);
         t_.drives->writeFile("c:\\m\\album02.m3u", "plain song.mp3\r\n");
-        QTest::mouseClick(t_.app->player().Command5, Qt::LeftButton);
+        QTest::mouseClick(Named<QPushButton>(t_.app->player(), "Command5"), Qt::LeftButton);
         for (int slot : {0, 1, 0}) QTest::mouseClick(Image1(screen, slot), Qt::RightButton);
         QCOMPARE(screen.playQueue().QueueLast(), 2);
         QVERIFY(screen.playQueue().QueueTitles(1).startsWith(' '));
@@ -379,7 +383,7 @@ private slots:
         QVERIFY(!List1(screen)->isVisible());
         QVERIFY(!Shape1(screen, 1)->isVisible());
         // In the simulator mode the same press opens the Album, as a right click does there.
-        t_.app->player().juk->trigger();
+        Named<QAction>(t_.app->player(), "juk")->trigger();
         QTest::touchEvent(&screen, finger).press(4, second);
         QTRY_VERIFY(List1(screen)->isVisible() && Shape1(screen, 1)->isVisible());
         QTest::touchEvent(&screen, finger).release(4, second);

@@ -7,7 +7,9 @@
 #include "support/app_under_test.h"
 #include "support/jukebox_elements.h"
 #include "support/modal.h"
+#include "support/named_child.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QCloseEvent>
@@ -74,7 +76,7 @@ private slots:
     void lockedAtOnceWhicheverWayItComesForward() {
         prepare(stored_password::Make("1"));
         PlatterixApp& app = t_.start();
-        QTest::mouseClick(app.player().Command5, Qt::LeftButton);  // RELOAD
+        QTest::mouseClick(Named<QPushButton>(app.player(), "Command5"), Qt::LeftButton);  // RELOAD
         JukeboxWindow& screen = app.screen();
         QVERIFY(screen.locked());  // no deactivation and activation needed
         QCOMPARE(t_.windows->calls.count("suppress 800x600"), 1);
@@ -88,9 +90,9 @@ private slots:
 
         // A mode switch lays the active screen out again and decides afresh.
         QTRY_COMPARE(QApplication::activeWindow(), &screen);
-        app.player().pl->trigger();
+        Named<QAction>(app.player(), "pl")->trigger();
         QVERIFY(!screen.locked());
-        app.player().juk->trigger();
+        Named<QAction>(app.player(), "juk")->trigger();
         QVERIFY(screen.locked());
         balancedAfterExit();
     }
@@ -223,7 +225,7 @@ private slots:
 
     void closingTheProgramWhileLockedReleasesTheGrab() {
         locked("");
-        QTimer::singleShot(0, [this] { t_.app->player().sal->trigger(); });
+        QTimer::singleShot(0, [this] { Named<QAction>(t_.app->player(), "sal")->trigger(); });
         QCOMPARE(QCoreApplication::exec(), 0);
         balanced();
         QCOMPARE(t_.windows->calls.filter(QRegularExpression("^(suppress|allow)")).last(),
@@ -245,7 +247,7 @@ private:
     JukeboxWindow& locked(const QString& storedPassword, bool enabled = true) {
         prepare(storedPassword, enabled);
         PlatterixApp& app = t_.start();
-        QTest::mouseClick(app.player().Command5, Qt::LeftButton);
+        QTest::mouseClick(Named<QPushButton>(app.player(), "Command5"), Qt::LeftButton);
         JukeboxWindow& screen = app.screen();
         activate(screen);
         return screen;
@@ -267,7 +269,7 @@ private:
     }
 
     void balancedAfterExit() {
-        QTimer::singleShot(0, [this] { t_.app->player().sal->trigger(); });
+        QTimer::singleShot(0, [this] { Named<QAction>(t_.app->player(), "sal")->trigger(); });
         QCOMPARE(QCoreApplication::exec(), 0);
         balanced();
     }

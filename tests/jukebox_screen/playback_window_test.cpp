@@ -7,6 +7,7 @@
 #include "collection_window/sound_menu.h"
 #include "platform/mpv_media_player.h"
 #include "support/jukebox_elements.h"
+#include "support/named_child.h"
 #include "support/scoped_audio.h"
 #include "support/app_under_test.h"
 
@@ -99,7 +100,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(notices.isRaised(NoticeTopic::SoundOutput), 20000);
         QVERIFY2(notices.text(NoticeTopic::SoundOutput).startsWith("No sound output: "),
                  qPrintable(notices.text(NoticeTopic::SoundOutput)));
-        QVERIFY(t_.app->player().NoticeLine->text().contains("No sound output: "));
+        auto* notice = Named<QLabel>(t_.app->player(), "NoticeLine");
+        QVERIFY(notice->text().contains("No sound output: "));
 
         const QStringList chosen{"c:\\m\\one.wav", "c:\\m\\two.flac", "c:\\m\\three.ogg"};
         // The first two tries also warm libmpv up, once: the steady state is measured.
@@ -116,11 +118,11 @@ private slots:
         QVERIFY2(tries >= 1 && tries <= 3, qPrintable(QString::number(tries)));
         QCOMPARE(started_, QStringList{chosen[0]});
 
-        t_.app->player().soundMenu->chooseOutput("null");
+        Named<SoundMenu>(t_.app->player(), "soundMenu")->chooseOutput("null");
         QTRY_VERIFY_WITH_TIMEOUT(started_.size() >= 3, 20000);
         QCOMPARE(started_.mid(0, 3), chosen);
         QVERIFY(!notices.isRaised(NoticeTopic::SoundOutput));
-        QVERIFY(!t_.app->player().NoticeLine->text().contains("No sound output"));
+        QVERIFY(!notice->text().contains("No sound output"));
         QCOMPARE(ProgramConfig().value("sound/output"), QString("null"));
     }
 
@@ -156,13 +158,13 @@ private slots:
     }
 
     void soundChoicesSurviveARestart() {
-        SoundMenu& menu = *t_.app->player().soundMenu;
+        SoundMenu& menu = *Named<SoundMenu>(t_.app->player(), "soundMenu");
         QVERIFY(!menu.evenLoudnessItem()->isChecked());  // off at first
         menu.chooseOutput("null");
         menu.evenLoudnessItem()->trigger();
         startJukebox();  // a new run on the same files
 
-        SoundMenu& again = *t_.app->player().soundMenu;
+        SoundMenu& again = *Named<SoundMenu>(t_.app->player(), "soundMenu");
         QVERIFY(again.evenLoudnessItem()->isChecked());
         again.fillOutputs();
         QStringList ticked;
@@ -201,7 +203,7 @@ private slots:
     void reloadStopsPlayback() {
         tick(0);
         QTRY_VERIFY_WITH_TIMEOUT(!started_.isEmpty(), 20000);
-        QTest::mouseClick(t_.app->player().Command5, Qt::LeftButton);
+        QTest::mouseClick(Named<QPushButton>(t_.app->player(), "Command5"), Qt::LeftButton);
         auto* player = static_cast<MpvMediaPlayer*>(MediaPlayer1(*screen_));
         QTRY_VERIFY_WITH_TIMEOUT(player->isIdle(), 20000);
         const qsizetype after = started_.size();
@@ -217,7 +219,7 @@ private:
     void startJukebox() {
         started_.clear();
         PlatterixApp& app = t_.start();
-        QTest::mouseClick(app.player().Command5, Qt::LeftButton);
+        QTest::mouseClick(Named<QPushButton>(app.player(), "Command5"), Qt::LeftButton);
         screen_ = &app.screen();
         // Every song that starts, by its path.
         connect(MediaPlayer1(*screen_), &MediaPlayer::newStream, this,

@@ -8,6 +8,7 @@
 #include "startup/taskbar_proxy.h"
 #include "support/app_under_test.h"
 #include "support/jukebox_elements.h"
+#include "support/named_child.h"
 #include "support/tone.h"
 
 #include <QDir>
@@ -263,7 +264,7 @@ private slots:
 private:
     void start() {
         PlatterixApp& app = t_.start();
-        QTest::mouseClick(app.player().Command5, Qt::LeftButton);
+        QTest::mouseClick(Named<QPushButton>(app.player(), "Command5"), Qt::LeftButton);
         screen_ = &app.screen();
         connect(MediaPlayer1(*screen_), &MediaPlayer::newStream, this,
                 [this] { started_.append(screen_->playQueue().QueuePaths(0)); });

@@ -15,6 +15,7 @@
 #include "platform/media_player.h"
 #include "support/app_under_test.h"
 #include "support/jukebox_elements.h"
+#include "support/named_child.h"
 
 #include <QApplication>
 #include <QDir>
@@ -217,7 +218,7 @@ private:
     }
 
     void reload() {
-        QTest::mouseClick(app_.player().Command5, Qt::LeftButton);
+        QTest::mouseClick(Named<QPushButton>(app_.player(), "Command5"), Qt::LeftButton);
         ++reloads_;
         if (screen_.playQueue().QueueLast() != -1 || screen_.screenState().PlaybackStarted) {
             fail("a reload left the queue or the playback running");

@@ -6,7 +6,9 @@
 #include "startup/taskbar_proxy.h"
 #include "support/app_under_test.h"
 #include "support/jukebox_elements.h"
+#include "support/named_child.h"
 
+#include <QAction>
 #include <QPushButton>
 #include <QtTest>
 
@@ -46,10 +48,10 @@ private slots:
         // The settings were read and the missing playlist dropped during the Player's load.
         QCOMPARE(t_.app->context().settings.jukeboxList.entries(),
                  QStringList({"Rock.m3u" + kPad + "*c:\\m\\"}));
-        QVERIFY(t_.app->player().pl->isChecked());
-        QVERIFY(!t_.app->player().juk->isChecked());
-        QVERIFY(t_.app->player().pa->isChecked());
-        QVERIFY(t_.app->player().Command5->isEnabled());
+        QVERIFY(Named<QAction>(t_.app->player(), "pl")->isChecked());
+        QVERIFY(!Named<QAction>(t_.app->player(), "juk")->isChecked());
+        QVERIFY(Named<QAction>(t_.app->player(), "pa")->isChecked());
+        QVERIFY(Named<QPushButton>(t_.app->player(), "Command5")->isEnabled());
         QVERIFY(!t_.app->player().isVisible());
         QVERIFY(!t_.app->proxy().isVisible());
         QVERIFY(t_.app->loadedScreen() == nullptr);
@@ -138,7 +140,7 @@ private slots:
         t_.drives->writeFile("c:\\Platterix.ini",
                              "[Songs]\r\r\n" + entryRecord("Rock.m3u", "c:\\m\\"));
         t_.start();
-        QTest::mouseClick(t_.app->player().Command5, Qt::LeftButton);
+        QTest::mouseClick(Named<QPushButton>(t_.app->player(), "Command5"), Qt::LeftButton);
 
         const Catalogue& catalogue = t_.app->context().catalogue;
         QCOMPARE(int(catalogue.AlbumCount), 1);
@@ -146,7 +148,7 @@ private slots:
         QCOMPARE(t_.app->context().markers.ProxyReadiness, StartupMarkers::kProxyReady);
         QVERIFY(t_.app->proxy().isVisible());
         QVERIFY(t_.app->loadedScreen()->isVisible());
-        QVERIFY(t_.app->player().Command5->isEnabled());
+        QVERIFY(Named<QPushButton>(t_.app->player(), "Command5")->isEnabled());
         // The settings file is rewritten with the list, in its full form.
         QCOMPARE(t_.drives->readFile("c:\\Platterix.ini"),
                  "[Songs]\r\r\n" + entryRecord("Rock.m3u", "c:\\m\\") +
@@ -155,7 +157,7 @@ private slots:
 
     void exitEndsTheProgramWithCodeZero() {
         t_.start();
-        QTimer::singleShot(0, [this] { t_.app->player().sal->trigger(); });
+        QTimer::singleShot(0, [this] { Named<QAction>(t_.app->player(), "sal")->trigger(); });
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(!t_.app->player().isVisible());
         QVERIFY(!t_.app->loadedScreen()->isVisible());
