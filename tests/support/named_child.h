@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtGlobal>
 #include <QString>
 
 #include <stdexcept>
@@ -15,9 +16,11 @@ template <class T>
 T* Named(const QObject& parent, const QString& name) {
     T* child = parent.findChild<T*>(name);
     if (!child) {
-        throw std::runtime_error(("no child named " + name + " of the expected type under " +
-                                  parent.objectName())
-                                     .toStdString());
+        // The test framework reports only that an exception came; the name goes to the log.
+        const QString why =
+            "no child named " + name + " of the expected type under " + parent.objectName();
+        qCritical("%s", qPrintable(why));
+        throw std::runtime_error(why.toStdString());
     }
     return child;
 }
