@@ -16,7 +16,7 @@
 #include "jukebox_screen/elements.h"
 #include "jukebox_screen/jukebox_window.h"
 #include "platform/window_manager.h"
-#include "startup/jukebox_context.h"
+#include "context/jukebox_context.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

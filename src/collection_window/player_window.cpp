@@ -16,7 +16,7 @@
 #include "settings/drive_letter_memory.h"
 #include "settings/settings_file.h"
 #include "sound_menu.h"
-#include "startup/jukebox_context.h"
+#include "context/jukebox_context.h"
 #include "write_report.h"
 
 #include <QCloseEvent>

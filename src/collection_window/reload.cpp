@@ -3,7 +3,7 @@
 // of the flows between windows; it runs inside the button's click.
 #include "player_window.h"
 #include "settings/drive_letter_memory.h"
-#include "startup/jukebox_context.h"
+#include "context/jukebox_context.h"
 
 #include <QProgressBar>
 

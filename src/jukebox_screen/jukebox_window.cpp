@@ -16,7 +16,7 @@
 #include "screen_timers.h"
 #include "settings/sound_config.h"
 #include "song_list_view.h"
-#include "startup/jukebox_context.h"
+#include "context/jukebox_context.h"
 
 #include <QApplication>
 #include <QCloseEvent>

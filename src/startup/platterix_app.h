@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jukebox_context.h"
+#include "context/jukebox_context.h"
 #include "splash_window.h"
 
 #include <QPointer>

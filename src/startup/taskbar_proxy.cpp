@@ -1,6 +1,6 @@
 #include "taskbar_proxy.h"
 
-#include "jukebox_context.h"
+#include "context/jukebox_context.h"
 
 #include <QEvent>
 #include <QTimer>

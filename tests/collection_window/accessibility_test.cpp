@@ -6,7 +6,7 @@
 #include "jukebox_screen/song_list_view.h"
 #include "password/password_prompt.h"
 #include "password/password_setup_dialog.h"
-#include "startup/jukebox_context.h"
+#include "context/jukebox_context.h"
 #include "support/app_under_test.h"
 #include "support/jukebox_elements.h"
 #include "support/named_child.h"

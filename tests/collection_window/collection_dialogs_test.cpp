@@ -1,7 +1,7 @@
 #include "collection_window/check_list_view.h"
 #include "collection_window/collection_dialogs.h"
 #include "collection_window/player_window.h"
-#include "startup/jukebox_context.h"
+#include "context/jukebox_context.h"
 #include "startup/platterix_app.h"
 #include "support/app_under_test.h"
 #include "support/modal.h"

@@ -1,7 +1,7 @@
 #include "collection_window/player_window.h"
 #include "collection_window/write_report.h"
 #include "platform/file_system.h"
-#include "startup/jukebox_context.h"
+#include "context/jukebox_context.h"
 #include "startup/platterix_app.h"
 #include "support/app_under_test.h"
 #include "support/modal.h"

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Which folders of src/ each folder may include from. The two window folders never include
+# each other nor startup/, which owns the flows between them; the pure folders include no
+# window folder. Fails with every include that breaks the table.
+#
+#   check-includes.sh SOURCE_DIR
+set -euo pipefail
+src=$1/src
+
+# folder: the folders it may include from (its own is always allowed)
+declare -A allowed=(
+  [platform]=""
+  [catalogue]="platform"
+  [password]="platform settings"
+  [settings]="catalogue password platform"
+  [help]=""
+  [context]="catalogue platform settings"
+  [collection_window]="catalogue context help password platform settings"
+  [jukebox_screen]="catalogue context password platform settings"
+  [startup]="catalogue collection_window context help jukebox_screen password platform settings"
+)
+
+broken=0
+for folder in "$src"/*/; do
+  name=$(basename "$folder")
+  if [ -z "${allowed[$name]+set}" ]; then
+    echo "check-includes: src/$name/ is not in the table: add what it may include" >&2
+    broken=1
+    continue
+  fi
+  while IFS=: read -r file line text; do
+    target=$(sed -E 's/^#include "([a-z_]+)\/.*/\1/' <<<"$text")
+    [ "$target" = "$name" ] && continue
+    case " ${allowed[$name]} " in
+      *" $target "*) ;;
+      *)
+        echo "check-includes: ${file#"$1"/}:$line includes from src/$target/: $text" >&2
+        broken=1
+        ;;
+    esac
+  done < <(grep -rnE '^#include "[a-z_]+/' "$folder" || true)
+done
+[ $broken -eq 0 ] && echo "check-includes: every folder includes only what it may"
+exit $broken
