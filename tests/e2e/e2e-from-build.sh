@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs a build the way `cmake --install` does for a user, then walks the end-to-end road on
-# it: BUILD_DIR/e2e/install and BUILD_DIR/e2e/screenshots.
+# Walks the end-to-end road on the installation the CTest fixture `installed` made in
+# BUILD_DIR/test-install, at the screen sizes given (pictures in BUILD_DIR/e2e/screenshots).
+#
+#   e2e-from-build.sh BUILD_DIR [WIDTHxHEIGHT ...]
 set -euo pipefail
 build=$(realpath "$1")
-here=$(dirname "$(realpath "$0")")
-rm -rf "$build/e2e/install"
-cmake --install "$build" --prefix "$build/e2e/install" >/dev/null
-exec "$here/run-e2e.sh" "$build/e2e/install" "$build/e2e/screenshots"
+shift
+exec "$(dirname "$(realpath "$0")")/../support/run-installed.sh" "$build" e2e \
+  "$(dirname "$(realpath "$0")")/run-e2e.sh" "$@"

@@ -41,6 +41,7 @@ shot() {
 }
 # shellcheck source=../support/x11_session.sh
 source "$(dirname "$(realpath "$0")")/../support/x11_session.sh"
+own_home "$work/home"
 
 # --- The operator's files: a music folder with three kinds of playlists, covers for some,
 # --- and real short songs made now.
@@ -82,13 +83,12 @@ run_at() {
   PLATTERIX_DRIVES="c=$work/c" PLATTERIX_AUDIO=null "$program" >"$out/program.log" 2>&1 &
   local app=$!
   pids+=($app)
-  wait_until 10 xdotool search --onlyvisible --name '^Platterix$' || fail "no splash window"
+  find_window 10 '^Platterix$' >/dev/null || fail "no splash window"
   shot
   step "collection manager"
-  wait_until 15 xdotool search --onlyvisible --name '^Platterix [0-9][0-9.]*$' || fail "no collection-manager window"
   local player
-  player=$(xdotool search --onlyvisible --name '^Platterix [0-9][0-9.]*$' | head -1)
-  sleep 0.5
+  player=$(find_window 15 '^Platterix [0-9][0-9.]*$') || fail "no collection-manager window"
+  no_window 10 '^Platterix$' || fail "the splash did not close"
   local px py pw ph
   read -r px py pw ph < <(client_area "$player")
   local inner=$((ph - 24))  # below the menu bar
@@ -99,8 +99,10 @@ run_at() {
   step "browse to the music folder"
   # The folder list shows c:\ and its folders; open "music" with the keyboard.
   click $(at 100 95)
+  local before
+  before=$(screen_sum)
   xdotool key Down Return
-  sleep 0.7
+  changed_since "$before" || fail "the folder list did not open the music folder"
   shot
 
   step "tick the playlists and add them"
@@ -110,17 +112,14 @@ run_at() {
 
   step "reload"
   click $(at 500 100)   # RELOAD
-  wait_until 10 xdotool search --onlyvisible --name '^800x600$' || fail "the jukebox screen did not come forward"
   local screen
-  screen=$(xdotool search --onlyvisible --name '^800x600$' | head -1)
+  screen=$(find_window 10 '^800x600$') || fail "the jukebox screen did not come forward"
   local sx sy sw sh
   read -r sx sy sw sh < <(client_area "$screen")
   [ "$sx $sy $sw $sh" = "0 0 $w $h" ] || fail "the jukebox screen is ${sw}x${sh} at $sx,$sy, not the full screen"
   # The task-bar window: its caption crawls the product's name until a song plays.
-  wait_until 5 xdotool search --name '·' || fail "no task-bar window with the crawling caption"
   local proxy
-  proxy=$(xdotool search --name '·' | head -1)
-  sleep 0.8
+  proxy=$(find_window 5 --name '·') || fail "no task-bar window with the crawling caption"
   shot
 
   # Points of the jukebox screen, in thousandths of the screen.
@@ -156,35 +155,36 @@ run_at() {
   shot
 
   step "turn a page"
-  import -window root -crop "$((w * 680 / 1000))x$((h * 880 / 1000))+0+$((h * 40 / 1000))" "$work/before.png"
+  local wall="$((w * 680 / 1000))x$((h * 880 / 1000))+0+$((h * 40 / 1000))" changed
+  import -window root -crop "$wall" "$work/before.png"
   click $(sp 671 968)   # the page bar's right arrow
-  sleep 0.8
-  import -window root -crop "$((w * 680 / 1000))x$((h * 880 / 1000))+0+$((h * 40 / 1000))" "$work/after.png"
-  local changed
-  changed=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)
-  awk -v n="${changed%% *}" 'BEGIN { exit !(n + 0 > 1000) }' || fail "the page did not turn ($changed pixels changed)"
+  # The covers of the wall change as the page turns.
+  page_turned() {
+    import -window root -crop "$wall" "$work/after.png"
+    changed=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)
+    awk -v n="${changed%% *}" 'BEGIN { exit !(n + 0 > 1000) }'
+  }
+  wait_until 5 page_turned || fail "the page did not turn ($changed pixels changed)"
   shot
 
   step "put the screen away"
   click $(sp 974 25)    # Minimize
-  wait_until 5 sh -c "! xdotool search --onlyvisible --name '^800x600$' >/dev/null" ||
-    fail "the jukebox screen did not go away"
+  no_window 5 '^800x600$' || fail "the jukebox screen did not go away"
   shot
 
   step "choose the simulator mode"
   xdotool windowactivate --sync "$player"
   xdotool key ctrl+s
-  sleep 0.5
-  tr '\r' '\n' < "$work/c/Platterix.ini" | grep -A1 '^\[Mode\]$' | tail -1 | grep -qx 'On' ||
-    fail "the mode switch did not write the settings file"
+  mode_is() { tr '\r' '\n' < "$work/c/Platterix.ini" | grep -A1 '^\[Mode\]$' | tail -1 | grep -qx "$1"; }
+  wait_until 5 mode_is On || fail "the mode switch did not write the settings file"
 
   step "set a password"
+  local menu_before dialog
+  menu_before=$(screen_sum)
   xdotool key alt+m
-  sleep 0.4
+  changed_since "$menu_before" || fail "Alt+M opened no menu"
   xdotool key w
-  wait_until 5 xdotool search --onlyvisible --name '^Password$' || fail "no password dialog"
-  local dialog
-  dialog=$(xdotool search --onlyvisible --name '^Password$' | head -1)
+  dialog=$(find_window 5 '^Password$') || fail "no password dialog"
   local dx dy dw dh
   read -r dx dy dw dh < <(client_area "$dialog")
   click $((dx + 64)) $((dy + 94))    # 1
@@ -193,14 +193,12 @@ run_at() {
   click $((dx + 266)) $((dy + 19))   # Enabled
   shot
   click $((dx + 290)) $((dy + 113))  # OK
-  wait_until 5 sh -c "! xdotool search --onlyvisible --name '^Password$' >/dev/null" ||
-    fail "the password dialog did not close"
+  no_window 5 '^Password$' || fail "the password dialog did not close"
   grep -aq $'^\[Password\]\r' "$work/c/Platterix.ini" || fail "the settings file has no password section"
 
   step "come back through the task bar"
   xdotool windowactivate "$proxy" 2>/dev/null || true
-  wait_until 10 xdotool search --onlyvisible --name '^800x600$' || fail "the task-bar window did not bring the screen back"
-  sleep 0.5
+  find_window 10 '^800x600$' >/dev/null || fail "the task-bar window did not bring the screen back"
   shot
 
   step "the locked screen keeps the keyboard"
@@ -223,37 +221,36 @@ run_at() {
 
   step "a wrong password keeps the screen"
   click $(sp 974 25)
-  wait_until 5 xdotool search --onlyvisible --name '^Password$' || fail "Minimize did not ask for the password"
-  sleep 0.3
+  find_window 5 '^Password$' >/dev/null || fail "Minimize did not ask for the password"
   xdotool type --delay 80 "999"
   shot
   xdotool key Return
-  sleep 0.8
-  xdotool search --onlyvisible --name '^800x600$' >/dev/null || fail "a wrong password put the screen away"
+  # The prompt closes with its verdict; the screen must still be there after that.
+  no_window 5 '^Password$' || fail "a wrong password did not close the prompt"
+  find_window 0 '^800x600$' >/dev/null || fail "a wrong password put the screen away"
   shot
 
   step "the right password puts it away"
   click $(sp 974 25)
-  wait_until 5 xdotool search --onlyvisible --name '^Password$' || fail "Minimize did not ask for the password again"
-  sleep 0.3
+  find_window 5 '^Password$' >/dev/null || fail "Minimize did not ask for the password again"
   xdotool type --delay 80 "123"
   xdotool key Return
-  wait_until 5 sh -c "! xdotool search --onlyvisible --name '^800x600$' >/dev/null" ||
-    fail "the right password did not put the screen away"
+  no_window 5 '^800x600$' || fail "the right password did not put the screen away"
   shot
 
   step "back once more, then exit"
   xdotool windowactivate "$proxy" 2>/dev/null || true
-  wait_until 10 xdotool search --onlyvisible --name '^800x600$' || fail "the screen did not come back a second time"
+  find_window 10 '^800x600$' >/dev/null || fail "the screen did not come back a second time"
   shot
   click $(sp 974 25)
-  wait_until 5 xdotool search --onlyvisible --name '^Password$' || fail "no password prompt"
+  find_window 5 '^Password$' >/dev/null || fail "no password prompt"
   xdotool type --delay 80 "123"
   xdotool key Return
-  sleep 0.5
+  no_window 5 '^800x600$' || fail "the right password did not put the screen away a second time"
   xdotool windowactivate --sync "$player"
+  menu_before=$(screen_sum)
   xdotool key alt+c
-  sleep 0.4
+  changed_since "$menu_before" || fail "Alt+C opened no menu"
   xdotool key x
   local code=0
   wait_until 10 sh -c "! kill -0 $app 2>/dev/null" || fail "the program did not end"

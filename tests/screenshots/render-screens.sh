@@ -39,24 +39,24 @@ printf '%s' "$ini" > "$work/c/Platterix.ini"
 
 for size in "${sizes[@]}"; do
   start_display "$size"
-  PLATTERIX_DRIVES="c=$work/c" PLATTERIX_AUDIO=null "$program" >/dev/null 2>&1 &
+  PLATTERIX_DRIVES="c=$work/c" PLATTERIX_AUDIO=null "$program" >"$work/program-$size.log" 2>&1 &
   pids+=($!)
-  player=$(timeout 30 xdotool search --sync --onlyvisible --name '^Platterix [0-9][0-9.]*$' | head -1) || true
-  [ -n "$player" ] || fail "the collection-manager window did not appear at $size"
-  sleep 0.5
-  import -window root "$out/player-$size.png"
+  player=$(find_window 30 '^Platterix [0-9][0-9.]*$') ||
+    fail "the collection-manager window did not appear at $size: $(cat "$work/program-$size.log")"
+  settled_shot "$out/player-$size.png"
 
   # RELOAD: the button at the top of the middle column, below the menu bar.
   read -r px py pw ph < <(client_area "$player")
   click $((px + pw / 2)) $((py + 22 + (ph - 22) / 10))
-  sleep 1.5
-  import -window root "$out/jukebox-$size.png"
+  find_window 10 '^800x600$' >/dev/null || fail "RELOAD did not bring the jukebox screen forward at $size"
+  settled_shot "$out/jukebox-$size.png"
 
   # Open the second album's song list.
   read -r w h <<<"${size/x/ }"
+  before=$(screen_sum)
   click $((w * 326 / 1000)) $((h * 195 / 1000))
-  sleep 0.5
-  import -window root "$out/album-$size.png"
+  changed_since "$before" || fail "a click on the second album showed nothing new at $size"
+  settled_shot "$out/album-$size.png"
 
   end_processes
   unset DISPLAY

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs a build the way `cmake --install` does for a user, then runs a test script on the
-# installation: BUILD_DIR/NAME/install, pictures in BUILD_DIR/NAME/screenshots.
+# Runs a test script on the program as `cmake --install` puts it for a user: the installation
+# the CTest fixture `installed` makes once in BUILD_DIR/test-install, pictures in
+# BUILD_DIR/NAME/screenshots.
 #
-#   run-installed.sh BUILD_DIR NAME TEST_SCRIPT
+#   run-installed.sh BUILD_DIR NAME TEST_SCRIPT [ARGUMENTS...]
 set -euo pipefail
 build=$(realpath "$1")
 name=$2
-rm -rf "${build:?}/$name/install"
-cmake --install "$build" --prefix "$build/$name/install" >/dev/null
-exec "$3" "$build/$name/install" "$build/$name/screenshots"
+script=$3
+shift 3
+prefix="$build/test-install"
+[ -x "$prefix/bin/platterix" ] ||
+  { echo "$name: no installation in $prefix (the install_for_tests test makes it)" >&2; exit 2; }
+exec "$script" "$prefix" "$build/$name/screenshots" "$@"

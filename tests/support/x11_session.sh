@@ -12,6 +12,7 @@ x_test_begin() {
   mkdir -p "$x_test_out"
   rm -f "$x_test_out"/*.png
   work=$(mktemp -d)
+  own_home "$work/home"
   pids=()
   trap x_test_end EXIT
   fail() {
@@ -23,6 +24,15 @@ x_test_begin() {
 x_test_end() {
   end_processes
   rm -rf "$work"
+}
+
+# own_home FOLDER: the programs this script starts keep their files in FOLDER, not in the real
+# home: configuration, cache, the single-instance lock and socket, the window manager's state.
+# Tests that run side by side thus never share a file.
+own_home() {
+  mkdir -p "$1/.config" "$1/.cache" "$1/.runtime"
+  chmod 700 "$1/.runtime"
+  export HOME=$1 XDG_CONFIG_HOME=$1/.config XDG_CACHE_HOME=$1/.cache XDG_RUNTIME_DIR=$1/.runtime
 }
 
 # end_processes: ends every process in `pids` (the program, the window manager, the X server)
@@ -45,11 +55,83 @@ wait_until() {
   done
 }
 
+# find_window SECONDS NAME_PATTERN: prints the id of a visible window whose name matches the
+# pattern, waiting up to SECONDS for one to appear. With more than one argument after SECONDS
+# they are xdotool's search arguments themselves (`find_window 5 --name '·'` finds hidden
+# windows too). xdotool's search stops with an X error (BadWindow) when a window it looks at
+# goes away meanwhile (the splash closing, a menu folding), so a search that ended in an X
+# error is simply made again.
+find_window() {
+  local end=$((SECONDS + $1)) found
+  shift
+  while :; do
+    if found=$(search_windows "$@") && [ -n "$found" ]; then
+      echo "${found%%$'\n'*}"
+      return 0
+    fi
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.1
+  done
+}
+
+# no_window SECONDS NAME_PATTERN: waits up to SECONDS until no visible window's name matches
+# (arguments as for find_window).
+no_window() {
+  local end=$((SECONDS + $1)) found
+  shift
+  while :; do
+    if found=$(search_windows "$@") && [ -z "$found" ]; then return 0; fi
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.1
+  done
+}
+
+# search_windows NAME_PATTERN (or xdotool search arguments): the ids of the matching windows,
+# one a line, nothing when none matches; fails only when the search itself failed (an X error).
+search_windows() {
+  local errors status=0 found
+  [ $# -gt 1 ] || set -- --onlyvisible --name "$1"
+  errors=$(mktemp)
+  found=$(xdotool search "$@" 2>"$errors") || status=$?
+  if grep -q 'X Error' "$errors"; then
+    rm -f "$errors"
+    return 1
+  fi
+  rm -f "$errors"
+  # xdotool says 1 when nothing matched.
+  [ "$status" -le 1 ] || return 1
+  printf '%s' "$found"
+}
+
 # A window's client area on the screen: "X Y WIDTH HEIGHT" (xdotool's own geometry is off by
 # the title bar under a reparenting window manager).
 client_area() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
     /^  Width/ {w=$NF} /^  Height/ {h=$NF} END {print x, y, w, h}'
+}
+
+# screen_sum: a checksum of what the display shows now.
+screen_sum() { import -window root rgb:- 2>/dev/null | cksum; }
+
+# settled_shot FILE [SECONDS]: a picture of the display once it has stopped changing (two
+# looks 0.2 s apart show the same), waiting up to SECONDS (default 5); a display still
+# changing by then (a crawling caption) is taken as it is.
+settled_shot() {
+  local end=$((SECONDS + ${2:-5})) before now
+  before=$(screen_sum)
+  while :; do
+    sleep 0.2
+    now=$(screen_sum)
+    [ "$now" != "$before" ] && [ $SECONDS -lt $end ] || break
+    before=$now
+  done
+  import -window root "$1"
+}
+
+# changed_since SUM [SECONDS]: waits up to SECONDS (default 5) until the display shows something
+# other than it did when screen_sum gave SUM.
+changed_since() {
+  wait_until "${2:-5}" sh -c '[ "$(import -window root rgb:- 2>/dev/null | cksum)" != "$0" ]' "$1"
 }
 
 click() {
