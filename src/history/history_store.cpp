@@ -1,0 +1,253 @@
+#include "history/history_store.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <algorithm>
+#include <atomic>
+
+namespace platterix {
+namespace {
+
+// Every statement is fixed text; values are always bound, never pasted into it.
+const char* const kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS plays ("
+    " id INTEGER PRIMARY KEY,"
+    " started_ms INTEGER NOT NULL,"
+    " path TEXT NOT NULL,"
+    " title TEXT NOT NULL,"
+    " album TEXT NOT NULL,"
+    " album_path TEXT NOT NULL,"
+    " chosen INTEGER NOT NULL,"
+    " played_ms INTEGER NOT NULL DEFAULT 0)",
+    "CREATE INDEX IF NOT EXISTS plays_by_start ON plays(started_ms)",
+};
+
+constexpr int kPruneEvery = 500;  // starts between two prunes (one at opening too)
+
+QString NextConnectionName() {
+    static std::atomic<int> counter{0};
+    return QStringLiteral("platterix-history-%1").arg(counter.fetch_add(1));
+}
+
+}  // namespace
+
+HistoryStore::HistoryStore(QString path) : path_(std::move(path)), connection_(NextConnectionName()) {
+    // A file that is no history database is set aside whole and a new one begun; any other
+    // failure (a full or read-only disk) leaves the file as it is.
+    if (!openAt(false) && unreadable_ && QFileInfo::exists(path_)) openAt(true);
+    if (open_) prune(QDateTime::currentMSecsSinceEpoch());
+}
+
+HistoryStore::~HistoryStore() {
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connection_);
+}
+
+bool HistoryStore::exec(const QString& statement) {
+    QSqlQuery query(db_);
+    if (query.exec(statement)) return true;
+    noteError(query.lastError());
+    return false;
+}
+
+void HistoryStore::noteError(const QSqlError& error) {
+    error_ = error.text();
+    // SQLite's "damaged" and "not a database".
+    const QString code = error.nativeErrorCode();
+    unreadable_ = unreadable_ || code == u"11" || code == u"26";
+}
+
+bool HistoryStore::openAt(bool setAsideFirst) {
+    if (db_.isValid()) {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection_);
+    }
+    open_ = false;
+    unreadable_ = false;
+    if (setAsideFirst) {
+        const QString aside = path_ + QStringLiteral(".unreadable-") +
+                              QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddThhmmss"));
+        if (!QFile::rename(path_, aside)) {
+            error_ = QStringLiteral("cannot set aside %1").arg(path_);
+            return false;
+        }
+        setAside_ = aside;
+        // Its log files belong to it.
+        for (const char* suffix : {"-wal", "-shm"}) {
+            const QString part = path_ + QLatin1String(suffix);
+            if (QFileInfo::exists(part)) QFile::rename(part, aside + QLatin1String(suffix));
+        }
+    }
+    QDir().mkpath(QFileInfo(path_).absolutePath());
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+    db_.setDatabaseName(path_);
+    if (!db_.open()) {
+        error_ = db_.lastError().text();
+        return false;
+    }
+    QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // A file that is no database fails here already.
+    if (!exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
+        !exec(QStringLiteral("PRAGMA synchronous=NORMAL")) ||
+        !exec(QStringLiteral("PRAGMA busy_timeout=2000"))) {
+        return false;
+    }
+    {
+        QSqlQuery check(db_);
+        if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next()) {
+            noteError(check.lastError());
+            return false;
+        }
+        if (check.value(0).toString() != u"ok") {
+            error_ = QStringLiteral("the history database is damaged");
+            unreadable_ = true;
+            return false;
+        }
+    }
+    for (const char* statement : kSchema) {
+        if (!exec(QString::fromLatin1(statement))) return false;
+    }
+    // A table of another shape under the same name is no history of ours.
+    QSqlQuery probe(db_);
+    if (!probe.exec(QStringLiteral(
+            "SELECT id, started_ms, path, title, album, album_path, chosen, played_ms "
+            "FROM plays LIMIT 0"))) {
+        error_ = probe.lastError().text();
+        unreadable_ = true;  // a table of that name but not of this shape
+        return false;
+    }
+    open_ = true;
+    error_.clear();
+    return true;
+}
+
+std::optional<std::int64_t> HistoryStore::recordStart(const PlayStart& play) {
+    if (!open_) return std::nullopt;
+    QSqlQuery query(db_);
+    query.prepare(QStringLiteral(
+        "INSERT INTO plays (started_ms, path, title, album, album_path, chosen, played_ms) "
+        "VALUES (?, ?, ?, ?, ?, ?, 0)"));
+    query.addBindValue(QVariant::fromValue<qint64>(play.startedMs));
+    query.addBindValue(play.path);
+    query.addBindValue(play.title);
+    query.addBindValue(play.album);
+    query.addBindValue(play.albumPath);
+    query.addBindValue(play.chosen ? 1 : 0);
+    if (!query.exec()) {
+        error_ = query.lastError().text();
+        return std::nullopt;
+    }
+    if (++sincePrune_ >= kPruneEvery) prune(play.startedMs);
+    return query.lastInsertId().toLongLong();
+}
+
+bool HistoryStore::recordEnd(std::int64_t row, std::int64_t playedMs) {
+    if (!open_) return false;
+    QSqlQuery query(db_);
+    query.prepare(QStringLiteral("UPDATE plays SET played_ms = ? WHERE id = ?"));
+    query.addBindValue(QVariant::fromValue<qint64>(std::max<std::int64_t>(playedMs, 0)));
+    query.addBindValue(QVariant::fromValue<qint64>(row));
+    return query.exec();
+}
+
+bool HistoryStore::clear() {
+    if (!open_) return false;
+    const bool done = exec(QStringLiteral("DELETE FROM plays"));
+    // The freed pages go back to the file system, not only to SQLite's free list.
+    exec(QStringLiteral("VACUUM"));
+    return done;
+}
+
+void HistoryStore::prune(std::int64_t nowMs) {
+    if (!open_) return;
+    sincePrune_ = 0;
+    QSqlQuery old(db_);
+    old.prepare(QStringLiteral("DELETE FROM plays WHERE started_ms < ?"));
+    old.addBindValue(QVariant::fromValue<qint64>(nowMs - kKeptMs));
+    old.exec();
+    QSqlQuery many(db_);
+    many.prepare(QStringLiteral(
+        "DELETE FROM plays WHERE id <= (SELECT id FROM plays ORDER BY id DESC LIMIT 1 OFFSET ?)"));
+    many.addBindValue(kMaxPlays);
+    many.exec();
+}
+
+MostPlayed HistoryStore::mostPlayed(const HistoryPeriod& period, int limit) {
+    MostPlayed result;
+    result.period = period;
+    if (!open_) {
+        result.failed = true;
+        return result;
+    }
+    limit = std::clamp(limit, 0, kMaxListed);
+    const auto run = [&](const QString& statement, bool songs, QList<PlayCount>& into) {
+        QSqlQuery query(db_);
+        query.setForwardOnly(true);
+        query.prepare(statement);
+        query.addBindValue(QVariant::fromValue<qint64>(period.fromMs));
+        query.addBindValue(QVariant::fromValue<qint64>(period.toMs));
+        query.addBindValue(limit);
+        if (!query.exec()) {
+            result.failed = true;
+            return;
+        }
+        while (query.next()) {
+            PlayCount line;
+            line.key = query.value(0).toString();
+            line.title = query.value(1).toString();
+            if (songs) line.album = query.value(2).toString();
+            line.plays = query.value(3).toInt();
+            line.playedMs = query.value(4).toLongLong();
+            into.append(line);
+        }
+    };
+    run(QStringLiteral("SELECT path, MAX(title), MAX(album), COUNT(*) AS n, SUM(played_ms) AS t "
+                       "FROM plays WHERE started_ms >= ? AND started_ms < ? "
+                       "GROUP BY path ORDER BY n DESC, t DESC, path LIMIT ?"),
+        true, result.songs);
+    run(QStringLiteral("SELECT album_path, MAX(album), '', COUNT(*) AS n, SUM(played_ms) AS t "
+                       "FROM plays WHERE started_ms >= ? AND started_ms < ? "
+                       "GROUP BY album_path ORDER BY n DESC, t DESC, album_path LIMIT ?"),
+        false, result.albums);
+    return result;
+}
+
+QList<RecentPlay> HistoryStore::recent(std::int64_t sinceMs, int limit) {
+    QList<RecentPlay> plays;
+    if (!open_) return plays;
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral(
+        "SELECT path, started_ms FROM plays WHERE started_ms >= ? ORDER BY id DESC LIMIT ?"));
+    query.addBindValue(QVariant::fromValue<qint64>(sinceMs));
+    query.addBindValue(std::max(limit, 0));
+    if (!query.exec()) return plays;
+    while (query.next()) plays.prepend({query.value(0).toString(), query.value(1).toLongLong()});
+    return plays;
+}
+
+int HistoryStore::count() {
+    if (!open_) return 0;
+    QSqlQuery query(db_);
+    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM plays")) || !query.next()) return 0;
+    return query.value(0).toInt();
+}
+
+QString HistoryStore::integrity() {
+    if (!open_) return error_;
+    QSqlQuery query(db_);
+    if (!query.exec(QStringLiteral("PRAGMA integrity_check")) || !query.next()) {
+        return query.lastError().text();
+    }
+    return query.value(0).toString();
+}
+
+}  // namespace platterix
