@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
 
 #include <algorithm>
@@ -15,18 +16,34 @@ namespace platterix {
 namespace {
 
 // Every statement is fixed text; values are always bound, never pasted into it.
+// Songs and Albums are stored once each and plays refer to them by number, so that counting
+// a year of plays groups small integers, not paths.
 const char* const kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS songs ("
+    " id INTEGER PRIMARY KEY,"
+    " path TEXT NOT NULL UNIQUE,"
+    " title TEXT NOT NULL,"
+    " album TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS albums ("
+    " id INTEGER PRIMARY KEY,"
+    " path TEXT NOT NULL UNIQUE,"
+    " name TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS plays ("
     " id INTEGER PRIMARY KEY,"
     " started_ms INTEGER NOT NULL,"
-    " path TEXT NOT NULL,"
-    " title TEXT NOT NULL,"
-    " album TEXT NOT NULL,"
-    " album_path TEXT NOT NULL,"
+    " song INTEGER NOT NULL REFERENCES songs(id),"
+    " album INTEGER NOT NULL REFERENCES albums(id),"
     " chosen INTEGER NOT NULL,"
     " played_ms INTEGER NOT NULL DEFAULT 0)",
-    "CREATE INDEX IF NOT EXISTS plays_by_start ON plays(started_ms)",
+    // Covering: a period's plays are counted from an index alone. A short period reads its
+    // range by time; a long one is counted song by song (or Album by Album) in order, which
+    // spares sorting a year of plays.
+    "CREATE INDEX IF NOT EXISTS plays_by_start ON plays(started_ms, song, album, played_ms)",
+    "CREATE INDEX IF NOT EXISTS plays_by_song ON plays(song, started_ms, played_ms)",
+    "CREATE INDEX IF NOT EXISTS plays_by_album ON plays(album, started_ms, played_ms)",
 };
+
+constexpr std::int64_t kLongPeriodMs = 31LL * 24 * 3600 * 1000;
 
 constexpr int kPruneEvery = 500;  // starts between two prunes (one at opening too)
 
@@ -118,8 +135,8 @@ bool HistoryStore::openAt(bool setAsideFirst) {
     // A table of another shape under the same name is no history of ours.
     QSqlQuery probe(db_);
     if (!probe.exec(QStringLiteral(
-            "SELECT id, started_ms, path, title, album, album_path, chosen, played_ms "
-            "FROM plays LIMIT 0"))) {
+            "SELECT p.id, p.started_ms, p.chosen, p.played_ms, s.path, s.title, s.album, "
+            "a.path, a.name FROM plays p, songs s, albums a LIMIT 0"))) {
         error_ = probe.lastError().text();
         unreadable_ = true;  // a table of that name but not of this shape
         return false;
@@ -129,20 +146,41 @@ bool HistoryStore::openAt(bool setAsideFirst) {
     return true;
 }
 
+std::optional<std::int64_t> HistoryStore::idOf(const QString& statement,
+                                               const QStringList& values) {
+    QSqlQuery query(db_);
+    query.prepare(statement);
+    // Never NULL: a missing name is an empty one.
+    for (const QString& value : values) query.addBindValue(value.isNull() ? QStringLiteral("") : value);
+    if (!query.exec() || !query.next()) {
+        noteError(query.lastError());
+        return std::nullopt;
+    }
+    return query.value(0).toLongLong();
+}
+
 std::optional<std::int64_t> HistoryStore::recordStart(const PlayStart& play) {
     if (!open_) return std::nullopt;
+    // The latest title and Album name of a path are the ones kept.
+    const std::optional<std::int64_t> song = idOf(
+        QStringLiteral("INSERT INTO songs (path, title, album) VALUES (?, ?, ?) "
+                       "ON CONFLICT (path) DO UPDATE SET title = excluded.title, "
+                       "album = excluded.album RETURNING id"),
+        {play.path, play.title, play.album});
+    const std::optional<std::int64_t> album = idOf(
+        QStringLiteral("INSERT INTO albums (path, name) VALUES (?, ?) "
+                       "ON CONFLICT (path) DO UPDATE SET name = excluded.name RETURNING id"),
+        {play.albumPath, play.album});
+    if (!song || !album) return std::nullopt;
     QSqlQuery query(db_);
     query.prepare(QStringLiteral(
-        "INSERT INTO plays (started_ms, path, title, album, album_path, chosen, played_ms) "
-        "VALUES (?, ?, ?, ?, ?, ?, 0)"));
+        "INSERT INTO plays (started_ms, song, album, chosen, played_ms) VALUES (?, ?, ?, ?, 0)"));
     query.addBindValue(QVariant::fromValue<qint64>(play.startedMs));
-    query.addBindValue(play.path);
-    query.addBindValue(play.title);
-    query.addBindValue(play.album);
-    query.addBindValue(play.albumPath);
+    query.addBindValue(QVariant::fromValue<qint64>(*song));
+    query.addBindValue(QVariant::fromValue<qint64>(*album));
     query.addBindValue(play.chosen ? 1 : 0);
     if (!query.exec()) {
-        error_ = query.lastError().text();
+        noteError(query.lastError());
         return std::nullopt;
     }
     if (++sincePrune_ >= kPruneEvery) prune(play.startedMs);
@@ -160,7 +198,9 @@ bool HistoryStore::recordEnd(std::int64_t row, std::int64_t playedMs) {
 
 bool HistoryStore::clear() {
     if (!open_) return false;
-    const bool done = exec(QStringLiteral("DELETE FROM plays"));
+    const bool done = exec(QStringLiteral("DELETE FROM plays")) &&
+                      exec(QStringLiteral("DELETE FROM songs")) &&
+                      exec(QStringLiteral("DELETE FROM albums"));
     // The freed pages go back to the file system, not only to SQLite's free list.
     exec(QStringLiteral("VACUUM"));
     return done;
@@ -178,6 +218,9 @@ void HistoryStore::prune(std::int64_t nowMs) {
         "DELETE FROM plays WHERE id <= (SELECT id FROM plays ORDER BY id DESC LIMIT 1 OFFSET ?)"));
     many.addBindValue(kMaxPlays);
     many.exec();
+    // Songs and Albums no play refers to any more.
+    exec(QStringLiteral("DELETE FROM songs WHERE id NOT IN (SELECT song FROM plays)"));
+    exec(QStringLiteral("DELETE FROM albums WHERE id NOT IN (SELECT album FROM plays)"));
 }
 
 MostPlayed HistoryStore::mostPlayed(const HistoryPeriod& period, int limit) {
@@ -209,13 +252,32 @@ MostPlayed HistoryStore::mostPlayed(const HistoryPeriod& period, int limit) {
             into.append(line);
         }
     };
-    run(QStringLiteral("SELECT path, MAX(title), MAX(album), COUNT(*) AS n, SUM(played_ms) AS t "
-                       "FROM plays WHERE started_ms >= ? AND started_ms < ? "
-                       "GROUP BY path ORDER BY n DESC, t DESC, path LIMIT ?"),
+    // Counted by number over a covering index; names only for the lines listed. The
+    // statements are fixed text: the period only picks one of two.
+    const bool longPeriod = period.toMs - period.fromMs > kLongPeriodMs;
+    run(longPeriod
+            ? QStringLiteral("SELECT s.path, s.title, s.album, top.n, top.t FROM "
+                             "(SELECT song, COUNT(*) AS n, SUM(played_ms) AS t FROM plays "
+                             " INDEXED BY plays_by_song WHERE started_ms >= ? AND started_ms < ? "
+                             " GROUP BY song ORDER BY n DESC, t DESC, song LIMIT ?) AS top "
+                             "JOIN songs s ON s.id = top.song ORDER BY top.n DESC, top.t DESC, s.path")
+            : QStringLiteral("SELECT s.path, s.title, s.album, top.n, top.t FROM "
+                             "(SELECT song, COUNT(*) AS n, SUM(played_ms) AS t FROM plays "
+                             " INDEXED BY plays_by_start WHERE started_ms >= ? AND started_ms < ? "
+                             " GROUP BY song ORDER BY n DESC, t DESC, song LIMIT ?) AS top "
+                             "JOIN songs s ON s.id = top.song ORDER BY top.n DESC, top.t DESC, s.path"),
         true, result.songs);
-    run(QStringLiteral("SELECT album_path, MAX(album), '', COUNT(*) AS n, SUM(played_ms) AS t "
-                       "FROM plays WHERE started_ms >= ? AND started_ms < ? "
-                       "GROUP BY album_path ORDER BY n DESC, t DESC, album_path LIMIT ?"),
+    run(longPeriod
+            ? QStringLiteral("SELECT a.path, a.name, '', top.n, top.t FROM "
+                             "(SELECT album, COUNT(*) AS n, SUM(played_ms) AS t FROM plays "
+                             " INDEXED BY plays_by_album WHERE started_ms >= ? AND started_ms < ? "
+                             " GROUP BY album ORDER BY n DESC, t DESC, album LIMIT ?) AS top "
+                             "JOIN albums a ON a.id = top.album ORDER BY top.n DESC, top.t DESC, a.path")
+            : QStringLiteral("SELECT a.path, a.name, '', top.n, top.t FROM "
+                             "(SELECT album, COUNT(*) AS n, SUM(played_ms) AS t FROM plays "
+                             " INDEXED BY plays_by_start WHERE started_ms >= ? AND started_ms < ? "
+                             " GROUP BY album ORDER BY n DESC, t DESC, album LIMIT ?) AS top "
+                             "JOIN albums a ON a.id = top.album ORDER BY top.n DESC, top.t DESC, a.path"),
         false, result.albums);
     return result;
 }
@@ -226,7 +288,8 @@ QList<RecentPlay> HistoryStore::recent(std::int64_t sinceMs, int limit) {
     QSqlQuery query(db_);
     query.setForwardOnly(true);
     query.prepare(QStringLiteral(
-        "SELECT path, started_ms FROM plays WHERE started_ms >= ? ORDER BY id DESC LIMIT ?"));
+        "SELECT s.path, p.started_ms FROM plays p JOIN songs s ON s.id = p.song "
+        "WHERE p.started_ms >= ? ORDER BY p.id DESC LIMIT ?"));
     query.addBindValue(QVariant::fromValue<qint64>(sinceMs));
     query.addBindValue(std::max(limit, 0));
     if (!query.exec()) return plays;

@@ -53,6 +53,8 @@ public:
 private:
     bool openAt(bool setAsideFirst);
     bool exec(const QString& statement);
+    // The number of a song or Album by its path, added or renamed as needed.
+    std::optional<std::int64_t> idOf(const QString& statement, const QStringList& values);
     void noteError(const QSqlError& error);
 
     QString path_;
