@@ -45,6 +45,33 @@ const char* const kSchema[] = {
 
 constexpr std::int64_t kLongPeriodMs = 31LL * 24 * 3600 * 1000;
 
+// The two "most played" lists: what a play is counted by, where its names are, and the index
+// that holds it in order.
+struct TopList {
+    bool songs;
+    const char* column;  // of plays
+    const char* names;   // the table of names, joined as n
+    const char* listed;  // its columns listed: key, title, Album
+    const char* index;
+};
+constexpr TopList kTopLists[] = {
+    {true, "song", "songs n ON n.id = top.song", "n.path, n.title, n.album", "plays_by_song"},
+    {false, "album", "albums n ON n.id = top.album", "n.path, n.name, ''", "plays_by_album"},
+};
+
+// Fixed text only: nothing from outside ever becomes part of a statement.
+QString TopStatement(const TopList& list, bool longPeriod) {
+    const QString column = QString::fromLatin1(list.column);
+    return QStringLiteral("SELECT %1, top.n, top.t FROM "
+                          "(SELECT %2, COUNT(*) AS n, SUM(played_ms) AS t FROM plays "
+                          " INDEXED BY %3 WHERE started_ms >= ? AND started_ms < ? "
+                          " GROUP BY %2 ORDER BY n DESC, t DESC, %2 LIMIT ?) AS top "
+                          "JOIN %4 ORDER BY top.n DESC, top.t DESC, n.path")
+        .arg(QString::fromLatin1(list.listed), column,
+             longPeriod ? QString::fromLatin1(list.index) : QStringLiteral("plays_by_start"),
+             QString::fromLatin1(list.names));
+}
+
 constexpr int kPruneEvery = 500;  // starts between two prunes (one at opening too)
 
 QString NextConnectionName() {
@@ -252,33 +279,12 @@ MostPlayed HistoryStore::mostPlayed(const HistoryPeriod& period, int limit) {
             into.append(line);
         }
     };
-    // Counted by number over a covering index; names only for the lines listed. The
-    // statements are fixed text: the period only picks one of two.
+    // Counted by number over a covering index; names only for the lines listed. A short
+    // period reads its range by time, a long one is counted in song (or Album) order.
     const bool longPeriod = period.toMs - period.fromMs > kLongPeriodMs;
-    run(longPeriod
-            ? QStringLiteral("SELECT s.path, s.title, s.album, top.n, top.t FROM "
-                             "(SELECT song, COUNT(*) AS n, SUM(played_ms) AS t FROM plays "
-                             " INDEXED BY plays_by_song WHERE started_ms >= ? AND started_ms < ? "
-                             " GROUP BY song ORDER BY n DESC, t DESC, song LIMIT ?) AS top "
-                             "JOIN songs s ON s.id = top.song ORDER BY top.n DESC, top.t DESC, s.path")
-            : QStringLiteral("SELECT s.path, s.title, s.album, top.n, top.t FROM "
-                             "(SELECT song, COUNT(*) AS n, SUM(played_ms) AS t FROM plays "
-                             " INDEXED BY plays_by_start WHERE started_ms >= ? AND started_ms < ? "
-                             " GROUP BY song ORDER BY n DESC, t DESC, song LIMIT ?) AS top "
-                             "JOIN songs s ON s.id = top.song ORDER BY top.n DESC, top.t DESC, s.path"),
-        true, result.songs);
-    run(longPeriod
-            ? QStringLiteral("SELECT a.path, a.name, '', top.n, top.t FROM "
-                             "(SELECT album, COUNT(*) AS n, SUM(played_ms) AS t FROM plays "
-                             " INDEXED BY plays_by_album WHERE started_ms >= ? AND started_ms < ? "
-                             " GROUP BY album ORDER BY n DESC, t DESC, album LIMIT ?) AS top "
-                             "JOIN albums a ON a.id = top.album ORDER BY top.n DESC, top.t DESC, a.path")
-            : QStringLiteral("SELECT a.path, a.name, '', top.n, top.t FROM "
-                             "(SELECT album, COUNT(*) AS n, SUM(played_ms) AS t FROM plays "
-                             " INDEXED BY plays_by_start WHERE started_ms >= ? AND started_ms < ? "
-                             " GROUP BY album ORDER BY n DESC, t DESC, album LIMIT ?) AS top "
-                             "JOIN albums a ON a.id = top.album ORDER BY top.n DESC, top.t DESC, a.path"),
-        false, result.albums);
+    for (const TopList& list : kTopLists) {
+        run(TopStatement(list, longPeriod), list.songs, list.songs ? result.songs : result.albums);
+    }
     return result;
 }
 
