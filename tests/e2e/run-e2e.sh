@@ -79,7 +79,7 @@ run_at() {
   start_display "$size"
 
   step "splash"
-  PLATTERIX_DRIVES="c=$work/c" PLATTERIX_AUDIO=null "$program" >"$out/program.log" 2>&1 &
+  XDG_DATA_HOME="$work/data" PLATTERIX_DRIVES="c=$work/c" PLATTERIX_AUDIO=null "$program" >"$out/program.log" 2>&1 &
   local app=$!
   pids+=($app)
   wait_until 10 xdotool search --onlyvisible --name '^Platterix$' || fail "no splash window"

@@ -39,7 +39,7 @@ printf '%s' "$ini" > "$work/c/Platterix.ini"
 
 for size in "${sizes[@]}"; do
   start_display "$size"
-  PLATTERIX_DRIVES="c=$work/c" PLATTERIX_AUDIO=null "$program" >/dev/null 2>&1 &
+  XDG_DATA_HOME="$work/data" PLATTERIX_DRIVES="c=$work/c" PLATTERIX_AUDIO=null "$program" >/dev/null 2>&1 &
   pids+=($!)
   player=$(timeout 30 xdotool search --sync --onlyvisible --name '^Platterix [0-9][0-9.]*$' | head -1) || true
   [ -n "$player" ] || fail "the collection-manager window did not appear at $size"
