@@ -2,7 +2,8 @@
 // the real player, each opened from the end-of-stream handler of the one before, as the
 // jukebox does. Prints the median and the maximum gap from an end of stream to the next
 // song's start, in milliseconds. Sound goes to libmpv's null output in real time unless
-// PLATTERIX_AUDIO says otherwise.
+// PLATTERIX_AUDIO says otherwise. With --prepared each next song is prepared while the one
+// before plays, as the jukebox does now (without it: opened only when the last one ended).
 
 #include "platform/drive_map.h"
 #include "platform/file_system.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!qEnvironmentVariableIsSet("PLATTERIX_AUDIO")) qputenv("PLATTERIX_AUDIO", "null");
     QApplication app(argc, argv);
+    const bool prepared = app.arguments().contains(QStringLiteral("--prepared"));
 
     QTemporaryDir temp;
     const QString root = temp.path() + QStringLiteral("/c");
@@ -99,6 +101,7 @@ int main(int argc, char** argv) {
         }
         endedAt = clock.nsecsElapsed();
         player.open(songs.at(opened++));
+        if (prepared && opened < kSongs) player.prepareNext(songs.at(opened));
     });
     QTimer::singleShot(kSongs * kSeconds * 1000 + 60000, &app, [&] {
         std::fprintf(stderr, "gave up waiting after %d of %d songs\n", started, kSongs);
@@ -107,6 +110,7 @@ int main(int argc, char** argv) {
 
     clock.start();
     player.open(songs.at(opened++));
+    if (prepared) player.prepareNext(songs.at(opened));
     const int rc = app.exec();
     const double total = clock.nsecsElapsed() / 1e6;
     if (rc != 0) return rc;
@@ -115,8 +119,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("songs: %d x %.1f s (%s), audio output: %s\n", kSongs, kSeconds,
-                qPrintable(formats.join(u'/')), qgetenv("PLATTERIX_AUDIO").constData());
+    std::printf("songs: %d x %.1f s (%s), audio output: %s, %s\n", kSongs, kSeconds,
+                qPrintable(formats.join(u'/')), qgetenv("PLATTERIX_AUDIO").constData(),
+                prepared ? "next song prepared" : "next song opened at the end");
     std::printf("gap from end of stream to next start: median %.2f ms, max %.2f ms (%zu gaps)\n",
                 median(gaps), *std::max_element(gaps.begin(), gaps.end()), gaps.size());
     std::printf("slowest start: %s\n", qPrintable(slowest));

@@ -86,10 +86,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PLATTERIX_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "sound")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-# The font the layout is drawn for, which nothing links. dpkg-shlibdeps finds the libraries
+# The font the layout is drawn for and the play history's SQLite driver (a Qt plug-in), which
+# nothing links. dpkg-shlibdeps finds the libraries
 # the programs link, with their versions (Qt's X11 platform and JPEG/GIF readers come with
 # libqt6gui6); without it the package names them itself. Each package is named once.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, libqt6sql6-sqlite")
 find_program(PLATTERIX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(PLATTERIX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -97,7 +98,7 @@ else()
   message(STATUS "dpkg-shlibdeps not found (package dpkg-dev): the Debian package lists only "
                  "its fixed dependencies")
   string(PREPEND CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), libmpv2, libssl3, ")
+    "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), libqt6sql6 (>= 6.4), libqt6dbus6 (>= 6.4), libmpv2, libssl3, ")
 endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 

@@ -16,6 +16,7 @@
 #include "settings/drive_letter_memory.h"
 #include "settings/settings_file.h"
 #include "sound_menu.h"
+#include "playback_menu.h"
 #include "context/jukebox_context.h"
 #include "write_report.h"
 
@@ -196,6 +197,7 @@ void PlayerWindow::buildMenus() {
     soundMenu = named(new SoundMenu(*mod, context_.config, [this]() -> MediaPlayer* {
         return screenPlayer_ ? screenPlayer_() : nullptr;
     }, this), "soundMenu");
+    playbackMenu_ = named(new PlaybackMenu(*mod, context_.config, this), "playbackMenu");
 
     QMenu* ayuda = menuBar()->addMenu(QStringLiteral("&Help"));
     contenido = action(ayuda, "contenido", QStringLiteral("&Contents..."), QKeySequence(Qt::Key_F1),

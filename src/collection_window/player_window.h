@@ -22,6 +22,7 @@ class DriveListView;
 class FolderListView;
 class MediaPlayer;
 class SoundMenu;
+class PlaybackMenu;
 struct JukeboxContext;
 
 // The collection-manager window (`Player`): the operator's browser, the jukebox list, RELOAD,
@@ -80,6 +81,9 @@ public:
     void pa_Click();
     void contenido_Click();
     void acerca_Click();
+
+    // The Mode menu's playback items (no repeat in random play, Most Played).
+    PlaybackMenu& playbackMenu() const { return *playbackMenu_; }
 
 signals:
     void reloadRequested();
@@ -150,6 +154,7 @@ private:
     QAction* acerca = nullptr;
     // The Mode menu's "Sound Output" submenu and "Even Loudness" item.
     SoundMenu* soundMenu = nullptr;
+    PlaybackMenu* playbackMenu_ = nullptr;
 };
 
 }  // namespace platterix

@@ -577,6 +577,24 @@ void JukeboxWindow::openInPlayer(const QString& path) {
     MediaPlayer1->open(path);
 }
 
+void JukeboxWindow::prepareNextInPlayer(const QString& path) {
+    MediaPlayer1->prepareNext(path);
+}
+
+void JukeboxWindow::songStarted(const QString& path, const QString& title, int album,
+                                bool chosen) {
+    emit songPlayStarted(path, title, album, chosen);
+}
+
+void JukeboxWindow::songEnded() {
+    emit songPlayEnded();
+}
+
+void JukeboxWindow::skipSong() {
+    Playback now = playback();
+    SkipHeadSong(now);
+}
+
 void JukeboxWindow::resumePlayer() {
     MediaPlayer1->resume();
 }

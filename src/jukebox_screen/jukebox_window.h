@@ -100,6 +100,10 @@ public:
     const PlayerWatch& playerWatch() const { return watch_; }
     // The screen's player, which the Sound menu and the sound notices follow.
     MediaPlayer& mediaPlayer() { return *MediaPlayer1; }
+    // The songs that played lately, which random play keeps away from.
+    SongMemory& songMemory() { return memory_; }
+    // The desktop's "next": the song playing ends and the next one plays.
+    void skipSong();
 
     // The media player element back at the left edge the last layout gave it (the operator's
     // playlist list taking the focus does this).
@@ -113,6 +117,9 @@ public:
     void openInPlayer(const QString& path) override;
     void restoreMediaWidth() override;
     void resumePlayer() override;
+    void prepareNextInPlayer(const QString& path) override;
+    void songStarted(const QString& path, const QString& title, int album, bool chosen) override;
+    void songEnded() override;
     void setNowPlayingCaption(const QString& caption) override;
     void setNowPlayingVisible(bool visible) override;
     void setTaskbarCaption(const QString& caption) override;
@@ -153,6 +160,10 @@ signals:
     void taskbarCaptionChanged(const QString& caption);
     // The screen was put away: the collection-manager window may take the focus.
     void playerFocusWanted();
+    // A song at the head began to sound (chosen by a visitor, or random); the one that
+    // sounded last ended.
+    void songPlayStarted(const QString& path, const QString& title, int album, bool chosen);
+    void songPlayEnded();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -163,7 +174,7 @@ protected:
 private:
     void buildElements();
     static void restart(QTimer& timer);
-    Playback playback() { return {state_, queue_, watch_, catalogue_, *this, random_}; }
+    Playback playback() { return {state_, queue_, watch_, catalogue_, *this, random_, &memory_}; }
     // Hides the titles, frames, segments, song list and queue labels, clears the now-playing
     // caption and leaves only the marquee timer running, started afresh.
     void clearScreen();
@@ -194,6 +205,7 @@ private:
     ScreenState state_;
     PlayQueue queue_;
     PlayerWatch watch_;
+    SongMemory memory_;
     SavedLayout saved_;
 
     // The screen's four timers: marquee, album-view timeout, idle timeout, frame blink.

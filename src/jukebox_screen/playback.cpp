@@ -2,6 +2,10 @@
 
 #include "jukebox_screen/screen_timers.h"
 
+#include <QDateTime>
+
+#include <utility>
+
 namespace platterix {
 
 namespace {
@@ -26,8 +30,47 @@ QString HeadPath(const Playback& p) {
     return p.queue.isEmpty() ? QString() : p.queue.QueuePaths(0);
 }
 
+std::int64_t NowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+std::optional<RandomSongLine> PickRandom(Playback& p) {
+    return PickFreshSongLine(p.catalogue, p.random, p.memory, NowMs());
+}
+
+// The song that sounded last has ended, whichever way.
+void EndSounding(Playback& p) {
+    if (!p.watch.sounding) return;
+    p.watch.sounding = false;
+    p.effects.songEnded();
+}
+
+bool UpcomingBlocked(const Playback& p) {
+    if (!p.memory || !p.watch.upcoming) return false;
+    const QString path = SongLine(p.catalogue, p.watch.upcoming->album, p.watch.upcoming->line);
+    return !path.isEmpty() && p.memory->blocks(path, NowMs());
+}
+
+// Tells the player what follows the head: the next chosen song, else the random song drawn
+// ahead for when the queue runs dry.
+void PrepareNext(Playback& p) {
+    if (p.watch.quiet || p.queue.isEmpty() || p.queue.QueuePaths(0).isEmpty()) {
+        p.effects.prepareNextInPlayer(QString());
+        return;
+    }
+    if (p.queue.QueueLast() >= 1) {
+        p.effects.prepareNextInPlayer(p.queue.QueuePaths(1));
+        return;
+    }
+    if (!p.watch.upcoming) p.watch.upcoming = PickRandom(p);
+    p.effects.prepareNextInPlayer(
+        p.watch.upcoming ? SongLine(p.catalogue, p.watch.upcoming->album, p.watch.upcoming->line)
+                         : QString());
+}
+
 // Opens the head even when its path is empty, which stops the player.
 void OpenHead(Playback& p) {
+    EndSounding(p);
     p.state.MarqueeText = MarqueeOf(p.queue.QueueTitles(0));
     p.effects.openInPlayer(HeadPath(p));
     p.watch.streamSinceOpen = false;
@@ -37,6 +80,8 @@ void OpenHead(Playback& p) {
 // the next chosen song starts at once from an empty queue.
 void GoQuiet(Playback& p) {
     p.watch.quiet = true;
+    p.watch.upcoming.reset();
+    p.effects.prepareNextInPlayer(QString());
     p.watch.headIsRandom = false;
     p.queue.clear();  // no Album at the head: the frame shows nothing
     p.effects.setQueueLabel(0, QString());
@@ -48,7 +93,10 @@ void PlayNewHead(Playback& p) {
     int picks = 0;
     for (;;) {
         OpenHead(p);
-        if (!HeadPath(p).isEmpty()) return;
+        if (!HeadPath(p).isEmpty()) {
+            PrepareNext(p);
+            return;
+        }
         if (p.queue.QueueLast() >= 1) {
             // A chosen song without a path: the songs behind it keep their turn.
             Shift(p);
@@ -61,7 +109,10 @@ void PlayNewHead(Playback& p) {
             GoQuiet(p);
             return;
         }
-        const std::optional<RandomSongLine> pick = PickRandomSongLine(p.catalogue, p.random);
+        // The song drawn ahead first (the player may have it ready), then fresh draws.
+        if (UpcomingBlocked(p)) p.watch.upcoming.reset();
+        std::optional<RandomSongLine> pick = std::exchange(p.watch.upcoming, std::nullopt);
+        if (!pick) pick = PickRandom(p);
         if (!pick) {
             GoQuiet(p);
             return;
@@ -91,17 +142,24 @@ void EnqueueSong(Playback& p, const QString& title, const QString& path, int alb
         StartHeadSong(p);
     } else {
         p.effects.resumePlayer();
+        // The song just chosen may be the next one now.
+        PrepareNext(p);
     }
     p.effects.focusSink();
 }
 
 void StartHeadSong(Playback& p) {
+    EndSounding(p);
     p.watch = PlayerWatch();
     OpenHead(p);
     p.state.PlaybackStarted = true;
     p.effects.restartTimer(ScreenTimer::Timer5);
     // A chosen song without a path would leave the player silent with no end to wait for.
-    if (HeadPath(p).isEmpty()) MoveOn(p);
+    if (HeadPath(p).isEmpty()) {
+        MoveOn(p);
+    } else {
+        PrepareNext(p);
+    }
 }
 
 void List1_ItemCheck(Playback& p, int item, const QString& itemText) {
@@ -114,6 +172,7 @@ void List1_ItemCheck(Playback& p, int item, const QString& itemText) {
 void MediaPlayer1_EndOfStream(Playback& p, bool songFailed) {
     // Nothing is playing after giving up; a late report must not wake the jukebox.
     if (p.watch.quiet) return;
+    EndSounding(p);
     p.effects.restoreMediaWidth();
     const bool failed = songFailed || !p.watch.streamSinceOpen;
     p.watch.failedRandomRun = p.watch.headIsRandom && failed ? p.watch.failedRandomRun + 1 : 0;
@@ -123,6 +182,27 @@ void MediaPlayer1_EndOfStream(Playback& p, bool songFailed) {
 void MediaPlayer1_NewStream(Playback& p) {
     p.state.StreamStarted = kStreamStarted;
     p.watch.streamSinceOpen = true;
+    const QString path = HeadPath(p);
+    if (path.isEmpty() || p.watch.quiet) return;
+    EndSounding(p);
+    p.watch.sounding = true;
+    if (p.memory) {
+        p.memory->played(path, NowMs());
+        // A song drawn ahead before this one was remembered may be this one: draw again.
+        if (UpcomingBlocked(p)) {
+            p.watch.upcoming.reset();
+            PrepareNext(p);
+        }
+    }
+    p.effects.songStarted(path, p.queue.QueueTitles(0), p.queue.QueueAlbums(0),
+                          !p.watch.headIsRandom);
+}
+
+void SkipHeadSong(Playback& p) {
+    if (p.watch.quiet || !p.state.PlaybackStarted || p.queue.isEmpty()) return;
+    p.effects.restoreMediaWidth();
+    p.watch.failedRandomRun = 0;
+    MoveOn(p);
 }
 
 void MediaPlayer1_GotFocus(ScreenEffects& effects) {
@@ -130,6 +210,7 @@ void MediaPlayer1_GotFocus(ScreenEffects& effects) {
 }
 
 void ResetPlaybackForReload(Playback& p) {
+    EndSounding(p);
     p.queue.clear();
     p.watch = PlayerWatch();
 }

@@ -4,6 +4,7 @@
 #include "jukebox_screen/play_queue.h"
 #include "jukebox_screen/screen_effects.h"
 #include "jukebox_screen/screen_state.h"
+#include "jukebox_screen/song_memory.h"
 
 #include <QString>
 
@@ -22,6 +23,10 @@ struct PlayerWatch {
     bool headIsRandom = false;     // the head was picked at random, not chosen
     int failedRandomRun = 0;       // random songs in a row that failed
     bool quiet = false;            // gave up: nothing plays until a song is chosen
+    bool sounding = false;         // a song started (NewStream) and has not ended yet
+    // The random song drawn ahead for when the queue runs dry, so that the player can make
+    // it ready behind the last chosen song.
+    std::optional<RandomSongLine> upcoming;
 };
 
 // Everything the queue's handlers work on; the window owns the parts and passes them in.
@@ -32,6 +37,8 @@ struct Playback {
     const Catalogue& catalogue;
     ScreenEffects& effects;
     RandomSource& random;
+    // The songs that played lately, which random play keeps away from; none: no memory.
+    SongMemory* memory = nullptr;
 };
 
 // Appends a chosen song (the title with its leading blank) and starts playing if nothing
@@ -50,6 +57,9 @@ void List1_ItemCheck(Playback& playback, int item, const QString& itemText);
 void MediaPlayer1_EndOfStream(Playback& playback, bool songFailed);
 void MediaPlayer1_NewStream(Playback& playback);
 void MediaPlayer1_GotFocus(ScreenEffects& effects);
+
+// The desktop's "next": the head ends as if it had finished and the next song plays.
+void SkipHeadSong(Playback& playback);
 
 // A reload: the queue emptied (paths too, so no old song comes back), nothing watched.
 void ResetPlaybackForReload(Playback& playback);

@@ -34,6 +34,15 @@ public:
     // Plays on if the song was paused in the small player (a chosen song never waits behind
     // a pause).
     virtual void resumePlayer() = 0;
+    // The file that will most likely follow the head (empty: none), made ready in the player
+    // so that it follows without a gap.
+    virtual void prepareNextInPlayer(const QString& path) = 0;
+
+    // A song at the head began to sound (`chosen`: a visitor chose it; else random), and the
+    // song that sounded last ended (finished, skipped, failed or stopped).
+    virtual void songStarted(const QString& path, const QString& title, int album,
+                             bool chosen) = 0;
+    virtual void songEnded() = 0;
 
     // The now-playing label `Label1` and the task-bar proxy's caption.
     virtual void setNowPlayingCaption(const QString& caption) = 0;

@@ -20,6 +20,7 @@ struct SoundDevice {
 // may open the next song at once.
 class MediaPlayer : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
 public:
     using QWidget::QWidget;
 
@@ -30,6 +31,20 @@ public:
     virtual void stop() = 0;
     // Plays on if the song was paused in the small player.
     virtual void resume() = 0;
+    // The file that will most likely be opened next (drive-form path; empty: none). It is
+    // made ready behind the song playing, so that when the song ends and that file is opened,
+    // its first sound follows the last sound of the song without a gap. Another call replaces
+    // it; an open of any other file simply plays that file.
+    virtual void prepareNext(const QString& path) = 0;
+    // Pause and play on at the desktop's media keys (not the small player's own button).
+    virtual void setPaused(bool paused) = 0;
+    virtual bool isPaused() const = 0;
+    // Where the song is and how long it is, in seconds (0 while unknown).
+    virtual double positionSeconds() const = 0;
+    virtual double durationSeconds() const = 0;
+    // The one place every volume change goes through (0 to 100).
+    virtual int volume() const = 0;
+    virtual void setVolume(int volume) = 0;
 
     // The sound output: what the operator chose ("auto" or empty: the player's own choice),
     // the devices there are, and even loudness on or off.
@@ -50,6 +65,8 @@ signals:
     // The sound output stopped working (why), or works again; once per change.
     void soundOutputLost(const QString& reason);
     void soundOutputBack();
+    void pausedChanged(bool paused);
+    void volumeChanged(int volume);
 };
 
 }  // namespace platterix

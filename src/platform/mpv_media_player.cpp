@@ -212,12 +212,12 @@ bool MpvMediaPlayer::command(std::initializer_list<const char*> words) {
 }
 
 std::optional<std::int64_t> MpvMediaPlayer::loadFile(const QString& nativePath,
-                                                     double startSeconds) {
+                                                     double startSeconds, const char* mode) {
     const QByteArray file = QFile::encodeName(nativePath);
     // Where a held song stopped; plain digits, so the option list cannot be extended.
     const QByteArray start =
         "start=" + QByteArray::number(std::max(0.0, std::floor(startSeconds)), 'f', 0);
-    const char* args[] = {"loadfile", file.constData(), "replace", start.constData(), nullptr};
+    const char* args[] = {"loadfile", file.constData(), mode, start.constData(), nullptr};
     mpv_node result{};
     if (mpv_command_ret(mpv_, args, &result) < 0) return std::nullopt;
     std::optional<std::int64_t> entry;
@@ -232,6 +232,39 @@ std::optional<std::int64_t> MpvMediaPlayer::loadFile(const QString& nativePath,
     }
     mpv_free_node_contents(&result);
     return entry;
+}
+
+std::optional<std::int64_t> MpvMediaPlayer::playlistIndexOf(std::int64_t entryId) {
+    std::int64_t count = 0;
+    if (!mpv_ || mpv_get_property(mpv_, "playlist-count", MPV_FORMAT_INT64, &count) < 0) {
+        return std::nullopt;
+    }
+    for (std::int64_t i = count - 1; i >= 0; --i) {
+        const QByteArray name = "playlist/" + QByteArray::number(i) + "/id";
+        std::int64_t id = -1;
+        if (mpv_get_property(mpv_, name.constData(), MPV_FORMAT_INT64, &id) >= 0 && id == entryId) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+void MpvMediaPlayer::dropPrepared() {
+    if (!tracker_.hasPrepared()) return;
+    // Only this thread changes libmpv's playlist, so the index found is the one removed.
+    if (const std::optional<std::int64_t> index = playlistIndexOf(tracker_.preparedEntry())) {
+        const QByteArray at = QByteArray::number(*index);
+        command({"playlist-remove", at.constData()});
+    }
+    tracker_.forgetPrepared();
+}
+
+void MpvMediaPlayer::dropPlayedEntries() {
+    // libmpv only ever moves forward through its playlist: whatever lies before the entry it
+    // is on has been played (or skipped) and can go.
+    std::int64_t position = -1;
+    if (!mpv_ || mpv_get_property(mpv_, "playlist-pos", MPV_FORMAT_INT64, &position) < 0) return;
+    for (std::int64_t i = 0; i < position; ++i) command({"playlist-remove", "0"});
 }
 
 QString MpvMediaPlayer::nativeFileOf(const QString& path) const {
@@ -257,6 +290,25 @@ void MpvMediaPlayer::open(const QString& path) {
         endFailedOpenLater();
         return;
     }
+    // The prepared file, which libmpv plays (or is about to play) right after the last one.
+    if (mpv_ && tracker_.adoptPrepared(native)) {
+        pausedByRemote_ = false;
+        if (paused_) mpv_set_property_string(mpv_, "pause", "no");
+        if (tracker_.adoptedLoaded()) {
+            // Its start was read before it was asked for: told now, from the event loop.
+            QMetaObject::invokeMethod(
+                this,
+                [this, entry = tracker_.currentEntry()] {
+                    if (tracker_.announceLoaded(entry)) {
+                        showState();
+                        emit newStream();
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+        showState();
+        return;
+    }
     if (!mpv_) {
         // No player to hand it to: the song waits for libmpv to start again.
         tracker_.stopped();
@@ -272,8 +324,16 @@ void MpvMediaPlayer::open(const QString& path) {
 }
 
 bool MpvMediaPlayer::play(const QString& nativePath, double startSeconds, bool again) {
-    const std::optional<std::int64_t> entry = loadFile(nativePath, startSeconds);
+    // After the last file ended its sound may still be on its way out (gapless audio ends a
+    // file as soon as it is decoded): the new one goes behind it instead of cutting it off.
+    // A file still playing is replaced.
+    const char* mode = tracker_.hasCurrent() ? "replace" : "append-play";
+    const std::optional<std::int64_t> entry = loadFile(nativePath, startSeconds, mode);
     if (!entry) return false;
+    // A prepared file that was not asked for: libmpv may already be on it, and then moves on
+    // to the new one.
+    dropPrepared();
+    pausedByRemote_ = false;
     // A song paused in the small player must not keep the next one silent. (After the load,
     // so that the replaced song does not play on for a moment.)
     mpv_set_property_string(mpv_, "pause", "no");
@@ -302,7 +362,32 @@ void MpvMediaPlayer::stop() {
 }
 
 void MpvMediaPlayer::resume() {
+    pausedByRemote_ = false;
     if (mpv_ && paused_) mpv_set_property_string(mpv_, "pause", "no");
+}
+
+void MpvMediaPlayer::setPaused(bool paused) {
+    if (!mpv_) return;
+    if (!paused) {
+        resume();
+        return;
+    }
+    if (idle_ || !tracker_.hasCurrent()) return;
+    pausedByRemote_ = true;
+    mpv_set_property_string(mpv_, "pause", "yes");
+}
+
+void MpvMediaPlayer::prepareNext(const QString& path) {
+    const QString native = path.isEmpty() ? QString() : nativeFileOf(path);
+    if (tracker_.hasPrepared() && native == tracker_.preparedPath()) return;
+    dropPrepared();
+    // Only behind a song that plays; a file that names nothing is left to fail when opened.
+    if (native.isEmpty() || !mpv_ || !tracker_.hasCurrent()) return;
+    // "append-play": should libmpv have finished the song already (its end not read yet), it
+    // goes on to this file at once, which is where the jukebox goes too.
+    if (const std::optional<std::int64_t> entry = loadFile(native, 0, "append-play")) {
+        tracker_.prepared(*entry, native);
+    }
 }
 
 void MpvMediaPlayer::outputFailed(const QString& reason) {
@@ -411,7 +496,8 @@ bool MpvMediaPlayer::controlsOnScreen() const {
 }
 
 void MpvMediaPlayer::keepPlayingUnseen() {
-    if (controlsOnScreen()) return;
+    // A pause asked for by the desktop's media keys holds: the operator has a control.
+    if (controlsOnScreen() || pausedByRemote_) return;
     resume();
     if (volume_ == 0) setVolume(audibleVolume_);
 }
@@ -472,12 +558,15 @@ void MpvMediaPlayer::drainEvents() {
 
 void MpvMediaPlayer::handleEvent(const mpv_event& event) {
     switch (event.event_id) {
-        case MPV_EVENT_START_FILE:
-            tracker_.fileStarted(
-                static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id);
+        case MPV_EVENT_START_FILE: {
+            const std::int64_t entry =
+                static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
+            tracker_.fileStarted(entry);
             outputDetail_.clear();
             position_ = 0;  // until the new file reports its own
+            dropPlayedEntries();
             break;
+        }
         case MPV_EVENT_FILE_LOADED: {
             fileHasTrackGain_ = false;
             double gain = 0;
@@ -547,7 +636,11 @@ void MpvMediaPlayer::handlePropertyChange(const mpv_event& event) {
             }
             return;
         case kPause:
-            paused_ = flag;
+            if (paused_ != flag) {
+                paused_ = flag;
+                if (!paused_) pausedByRemote_ = false;
+                emit pausedChanged(paused_);
+            }
             if (paused_) keepPlayingUnseen();
             break;
         case kIdle:
@@ -572,6 +665,7 @@ void MpvMediaPlayer::handlePropertyChange(const mpv_event& event) {
 
 void MpvMediaPlayer::togglePause() {
     if (idle_) return;
+    pausedByRemote_ = false;
     command({"cycle", "pause"});
 }
 

@@ -36,7 +36,6 @@ class PlayPauseButton;
 // control of the small player is on screen, the player never stays paused or silent.
 class MpvMediaPlayer : public MediaPlayer {
     Q_OBJECT
-    Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
 
 public:
     explicit MpvMediaPlayer(const FileSystem& fs, QWidget* parent = nullptr);
@@ -48,6 +47,8 @@ public:
     void open(const QString& path) override;
     void stop() override;
     void resume() override;
+    void prepareNext(const QString& path) override;
+    void setPaused(bool paused) override;
 
     void setSoundOutput(const QString& device) override;
     QString soundOutput() const override { return choices_.output; }
@@ -59,12 +60,18 @@ public:
     // The audio filter in use (empty: none).
     QString audioFilter() const { return appliedFilter_; }
 
-    // 0 to 100, as the volume wedge shows it; 100 at first.
-    int volume() const { return volume_; }
-    void setVolume(int volume);
+    // 0 to 100, as the volume wedge shows it; 100 at first. Every change (the wedge, the
+    // desktop's controls) goes through setVolume, where a limit on it belongs.
+    int volume() const override { return volume_; }
+    void setVolume(int volume) override;
 
-    // What libmpv last reported: a song paused by the small player, no file loaded.
-    bool isPaused() const { return paused_; }
+    double positionSeconds() const override { return position_; }
+    double durationSeconds() const override { return duration_; }
+
+    // What libmpv last reported: a song paused, no file loaded.
+    bool isPaused() const override { return paused_; }
+    // The file prepared to follow the current one (native path; empty when none).
+    QString preparedFile() const { return tracker_.preparedPath(); }
     bool isIdle() const { return idle_; }
     // The picture of a video file is on screen in the small player.
     bool showsVideo() const;
@@ -74,9 +81,6 @@ public:
     QString setupError() const { return setupError_; }
     // The file held while the sound output fails (native path; empty when none).
     QString heldFile() const { return held_.path; }
-
-signals:
-    void volumeChanged(int volume);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -93,7 +97,14 @@ private:
     void layoutControls();
 
     bool command(std::initializer_list<const char*> words);
-    std::optional<std::int64_t> loadFile(const QString& nativePath, double startSeconds = 0);
+    // `mode` is libmpv's: "replace", "append" or "append-play".
+    std::optional<std::int64_t> loadFile(const QString& nativePath, double startSeconds,
+                                         const char* mode);
+    // Takes the prepared file out of libmpv's playlist (if it is still there).
+    void dropPrepared();
+    // Removes the entries libmpv has played past, so that its playlist stays short.
+    void dropPlayedEntries();
+    std::optional<std::int64_t> playlistIndexOf(std::int64_t entryId);
     // Hands a file to libmpv; false when it could not be handed over.
     bool play(const QString& nativePath, double startSeconds, bool again);
     void endFailedOpenLater();
@@ -142,6 +153,7 @@ private:
     int audibleVolume_ = 100;  // the operator's last volume above 0
 
     bool paused_ = false;
+    bool pausedByRemote_ = false;  // the desktop's media keys paused it: the pause holds
     bool idle_ = true;
     bool videoShown_ = false;
     double position_ = 0;  // seconds

@@ -1,5 +1,7 @@
 #include "mpv_options.h"
 
+#include <initializer_list>
+
 namespace platterix {
 
 std::vector<MpvOption> mpvOptions(const QByteArray& audio) {
@@ -12,8 +14,11 @@ std::vector<MpvOption> mpvOptions(const QByteArray& audio) {
         {"terminal", "no"},
         {"idle", "yes"},
         {"audio-display", "no"},
-        // With gapless audio the end of a file is reported before its sound has finished.
-        {"gapless-audio", "no"},
+        // One song runs into the next without a gap: the output stays open across files, in
+        // the format of the first (later ones are resampled to it). The end of a file is then
+        // reported once it is decoded, a moment before its sound has finished; the next file
+        // is queued behind it in libmpv's playlist, so nothing is cut off.
+        {"gapless-audio", "yes"},
         // A playlist, archive or reference file handed over as a song must not make the
         // player open the files or addresses it names.
         {"access-references", "no"},
@@ -28,7 +33,30 @@ std::vector<MpvOption> mpvOptions(const QByteArray& audio) {
     };
     if (audio == "null" || audio == "null-untimed") options.push_back({"ao", "null"});
     if (audio == "null-untimed") options.push_back({"ao-null-untimed", "yes"});
+    if (const QByteArray file = PcmOutputFile(audio); !file.isEmpty()) {
+        // Raw samples in one fixed format, appended, so that a measurement reads every song's
+        // sound end to end in one file. Untimed: songs end as fast as they decode.
+        for (MpvOption option : std::initializer_list<MpvOption>{
+                 {"ao", "pcm"},
+                 {"ao-pcm-file", file.toStdString()},
+                 {"ao-pcm-waveheader", "no"},
+                 {"ao-pcm-append", "yes"},
+                 {"audio-format", "s16"},
+                 {"audio-channels", "stereo"},
+                 {"audio-samplerate", std::to_string(kPcmOutputRate)},
+             }) {
+            options.push_back(std::move(option));
+        }
+    }
     return options;
+}
+
+QByteArray PcmOutputFile(const QByteArray& audio) {
+    static constexpr char kPrefix[] = "pcm:";
+    if (!audio.startsWith(kPrefix)) return {};
+    const QByteArray file = audio.mid(int(sizeof kPrefix) - 1);
+    // Only an absolute path: nothing of it is read as an option or a protocol.
+    return file.startsWith('/') ? file : QByteArray();
 }
 
 }  // namespace platterix

@@ -18,6 +18,13 @@ struct MpvOption {
 // local file it is given: no network source, socket or multicast group. `audio` is PLATTERIX_AUDIO: "null" sends the sound nowhere in real time,
 // "null-untimed" also lets songs end as fast as they decode; anything else keeps the default
 // output. Video is drawn into memory for the small player to paint; libmpv opens no window.
+// "pcm:/abs/file.raw" writes the sound into that file instead (raw 16-bit stereo samples
+// at kPcmOutputRate, appended), for measuring what a listener would hear.
 std::vector<MpvOption> mpvOptions(const QByteArray& audio);
+
+inline constexpr int kPcmOutputRate = 48000;
+// The file of a "pcm:" PLATTERIX_AUDIO; empty for anything else (a path that is not absolute
+// included).
+QByteArray PcmOutputFile(const QByteArray& audio);
 
 }  // namespace platterix

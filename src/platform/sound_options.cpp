@@ -3,7 +3,7 @@
 namespace platterix {
 
 bool AudioOverridden(const QByteArray& audio) {
-    return audio == "null" || audio == "null-untimed";
+    return audio == "null" || audio == "null-untimed" || !PcmOutputFile(audio).isEmpty();
 }
 
 QString DeviceToUse(const SoundChoices& choices, const QByteArray& audio) {

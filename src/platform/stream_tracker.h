@@ -33,9 +33,27 @@ public:
     bool fileLoaded();
     bool fileEnded(std::int64_t entryId, EndReason reason);
 
+    // The file prepared to follow the current one without a gap: handed to the back-end
+    // behind it under `entryId`. Only one is prepared at a time; a stop forgets it.
+    void prepared(std::int64_t entryId, const QString& nativePath);
+    void forgetPrepared();
+    bool hasPrepared() const { return preparedEntry_ >= 0; }
+    std::int64_t preparedEntry() const { return preparedEntry_; }
+    const QString& preparedPath() const { return preparedPath_; }
+    // An open of `nativePath` after the current file ended: when it is the prepared file and
+    // that has not ended on its own, it becomes the current file without a new hand-over (the
+    // back-end is already on it, or goes there next). False otherwise: hand it over anew.
+    bool adoptPrepared(const QString& nativePath);
+    // The file just adopted had already loaded before it was asked for (its start was read
+    // before the open): its start is then to be told by announceLoaded, from the event loop.
+    bool adoptedLoaded() const { return adoptedLoaded_; }
+    // True once, when `entryId` is still the current file and its start was not told yet.
+    bool announceLoaded(std::int64_t entryId);
+
     // The native path of the file that counts, empty when there is none.
     QString currentPath() const { return hasCurrent_ ? currentPath_ : QString(); }
     bool hasCurrent() const { return hasCurrent_; }
+    std::int64_t currentEntry() const { return currentEntry_; }
 
 private:
     void clearCurrent();
@@ -47,6 +65,10 @@ private:
     QString currentPath_;
     bool announced_ = false;
     std::int64_t lastStarted_ = -1;
+    std::int64_t preparedEntry_ = -1;
+    QString preparedPath_;
+    bool preparedLoaded_ = false;
+    bool adoptedLoaded_ = false;
 };
 
 }  // namespace platterix

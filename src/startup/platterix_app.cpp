@@ -4,6 +4,7 @@
 #include "jukebox_screen/jukebox_window.h"
 #include "platform/plain_text.h"
 #include "platform/media_player.h"
+#include "playback_services.h"
 #include "sound_output_notice.h"
 #include "splash_window.h"
 #include "taskbar_proxy.h"
@@ -24,6 +25,7 @@ PlatterixApp::PlatterixApp(WindowManager& windowManager) : context_(windowManage
 }
 
 PlatterixApp::~PlatterixApp() {
+    services_.reset();
     delete splash_.data();
     proxy_.reset();
     screen_.reset();
@@ -56,6 +58,8 @@ JukeboxWindow& PlatterixApp::screen() {
                 if (!player_->isMinimized()) player_->activateWindow();
             },
             Qt::DirectConnection);
+        services_ = std::make_unique<PlaybackServices>(context_, *jukebox, *player_,
+                                                       [this] { return screenLocked(); });
     }
     return *screen_;
 }

@@ -10,6 +10,7 @@
 namespace platterix {
 
 class JukeboxWindow;
+class PlaybackServices;
 class PlayerWindow;
 class TaskbarProxy;
 
@@ -37,6 +38,9 @@ public:
     JukeboxWindow& screen();                                 // loads it on first use
     JukeboxWindow* loadedScreen() { return screen_.get(); }  // null until then
     TaskbarProxy& proxy() { return *proxy_; }
+    // The play history, random play's memory and the desktop's media controls (made with
+    // the jukebox screen; null until then).
+    PlaybackServices* playbackServices() { return services_.get(); }
     // Whether the jukebox screen keeps visitors on it right now (the kiosk lock, or its
     // password prompt).
     bool screenLocked() const;
@@ -64,6 +68,7 @@ private:
     std::unique_ptr<PlayerWindow> player_;
     std::unique_ptr<JukeboxWindow> screen_;
     std::unique_ptr<TaskbarProxy> proxy_;
+    std::unique_ptr<PlaybackServices> services_;
 };
 
 }  // namespace platterix

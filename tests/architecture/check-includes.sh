@@ -14,10 +14,11 @@ declare -A allowed=(
   [password]="platform settings"
   [settings]="catalogue password platform"
   [help]=""
+  [history]=""
   [context]="catalogue platform settings"
-  [collection_window]="catalogue context help password platform settings"
+  [collection_window]="catalogue context help history password platform settings"
   [jukebox_screen]="catalogue context password platform settings"
-  [startup]="catalogue collection_window context help jukebox_screen password platform settings"
+  [startup]="catalogue collection_window context help history jukebox_screen password platform settings"
 )
 
 broken=0

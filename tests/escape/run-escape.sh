@@ -38,7 +38,7 @@ printf '[Songs]\r\r\n%s\r\r\n[Password]\r\n%s\r\nOn\r\n[Mode]\r\nOn\r\n' "$entry
   > "$work/c/Platterix.ini"
 
 start_display "$size"
-PLATTERIX_DRIVES="c=$work/c" PLATTERIX_AUDIO=null "$program" >"$out/program.log" 2>&1 &
+XDG_DATA_HOME="$work/data" PLATTERIX_DRIVES="c=$work/c" PLATTERIX_AUDIO=null "$program" >"$out/program.log" 2>&1 &
 app=$!
 pids+=($app)
 wait_until 15 xdotool search --onlyvisible --name '^Platterix [0-9][0-9.]*$' || fail "no collection-manager window"

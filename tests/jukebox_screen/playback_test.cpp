@@ -114,7 +114,8 @@ TEST_F(PlaybackTest, EndOfStreamShiftsTheQueueAndStartsTheNextSong) {
     EXPECT_TRUE(effects.labels[1].isEmpty());
     EXPECT_TRUE(queue.QueuePaths(1).isEmpty());
     EXPECT_EQ(state.MarqueeText, QLatin1Char(' ') + Title(2, 2) + QStringLiteral("  \u00B7"));
-    EXPECT_EQ(random.draws, 0);
+    // The last chosen song plays: the random song for after it is drawn ahead.
+    EXPECT_EQ(random.draws, 2);
 }
 
 TEST_F(PlaybackTest, DryQueuePlaysARandomSongAndTicksQueueBehindIt) {
@@ -127,7 +128,7 @@ TEST_F(PlaybackTest, DryQueuePlaysARandomSongAndTicksQueueBehindIt) {
 
     // The empty head is opened (stopping the player), then the random song.
     EXPECT_EQ(effects.opened, (std::vector<QString>{PathOf(1, 1), QString(), PathOf(3, 2)}));
-    EXPECT_EQ(random.draws, 2);
+    EXPECT_EQ(random.draws, 4);  // this song, drawn ahead, and the one to follow it
     EXPECT_EQ(queue.QueueLast(), 0);
     EXPECT_EQ(queue.QueueAlbums(0), 3);
     EXPECT_EQ(effects.labels[0], QLatin1Char(' ') + Title(3, 2));
@@ -340,7 +341,7 @@ TEST_F(PlaybackTest, EmptyRandomPathIsHandedOverAndPickedAgain) {
 
     EXPECT_EQ(effects.opened,
               (std::vector<QString>{PathOf(1, 2), QString(), QString(), PathOf(1, 1)}));
-    EXPECT_EQ(random.draws, 4);
+    EXPECT_EQ(random.draws, 6);  // two drawn ahead of each song that has a path
     EXPECT_EQ(queue.QueueAlbums(0), 1);
     EXPECT_EQ(effects.labels[0], QLatin1Char(' ') + Title(1, 1));
     EXPECT_FALSE(watch.quiet);
@@ -360,7 +361,8 @@ TEST_F(PlaybackTest, CatalogueWithoutSongsGivesUpAfterBoundedPicks) {
     // The empty head, then one empty path per pick, then silence.
     ASSERT_EQ(effects.opened.size(), 2u + kMaxRandomPicks);
     EXPECT_TRUE(effects.opened.back().isEmpty());
-    EXPECT_EQ(random.draws, 2 * kMaxRandomPicks);
+    // The first pick was drawn ahead, while the chosen song played.
+    EXPECT_EQ(random.draws, 2 * (kMaxRandomPicks - 1));
     EXPECT_TRUE(watch.quiet);
     EXPECT_EQ(queue.QueueLast(), -1);
     EXPECT_EQ(queue.QueueAlbums(0), 0);
@@ -466,7 +468,7 @@ TEST_F(PlaybackTest, ChosenSongWithoutPathIsSkipped) {
     EXPECT_EQ(queue.QueueLast(), 0);
     EXPECT_EQ(effects.labels[0], QLatin1Char(' ') + Title(1, 3));
     EXPECT_TRUE(effects.labels[1].isEmpty());
-    EXPECT_EQ(random.draws, 0);
+    EXPECT_EQ(random.draws, 2);  // drawn ahead for after the last chosen song
 }
 
 TEST_F(PlaybackTest, FirstChosenSongWithoutPathDoesNotStallTheJukebox) {
@@ -505,6 +507,83 @@ TEST_F(PlaybackTest, NewStreamMarksTheStreamStarted) {
     EXPECT_EQ(state.StreamStarted, kStreamNotStarted);
     MediaPlayer1_NewStream(playback);
     EXPECT_EQ(state.StreamStarted, kStreamStarted);
+}
+
+// What follows the head is made ready in the player: the next chosen song, else the random
+// song drawn ahead, which is then the one that plays when the queue runs dry.
+TEST_F(PlaybackTest, TheSongThatFollowsIsPreparedAndTheQueueDecidesWhichItIs) {
+    AddAlbum(1, 5);
+    AddAlbum(2, 5);
+    random = ScriptedRandom({0.6, 0.5});  // Album int(1.2) + 1 = 2, line int(5.5 + 1) = 6 → 7
+    Tick(1, 1);
+    EXPECT_EQ(effects.prepared.back(), PathOf(2, 3)) << "the random song drawn ahead";
+    Tick(1, 2);
+    EXPECT_EQ(effects.prepared.back(), PathOf(1, 2)) << "a chosen song comes first";
+    Tick(1, 3);
+    EXPECT_EQ(effects.prepared.back(), PathOf(1, 2)) << "the next one stays the next";
+
+    PlayThrough();
+    EXPECT_EQ(effects.opened.back(), PathOf(1, 2));
+    EXPECT_EQ(effects.prepared.back(), PathOf(1, 3));
+    PlayThrough();
+    EXPECT_EQ(effects.prepared.back(), PathOf(2, 3)) << "the same random song as before";
+    const int draws = random.draws;
+    PlayThrough();
+    EXPECT_EQ(effects.opened.back(), PathOf(2, 3)) << "the prepared random song plays";
+    EXPECT_EQ(random.draws, draws + 2) << "and the one after it is drawn ahead";
+}
+
+TEST_F(PlaybackTest, NothingIsPreparedAfterGivingUpOrAReload) {
+    AddAlbum(1, 3);
+    Tick(1, 1);
+    ASSERT_FALSE(effects.prepared.back().isEmpty());
+    ResetPlaybackForReload(playback);
+    state.resetForReload();
+    EXPECT_FALSE(watch.upcoming.has_value());
+
+    // A Catalogue whose songs all fail: the jukebox gives up and prepares nothing.
+    Tick(1, 2);
+    for (int i = 0; i <= kMaxFailedRandomSongs + 1; ++i) MediaPlayer1_EndOfStream(playback, true);
+    EXPECT_TRUE(watch.quiet);
+    EXPECT_TRUE(effects.prepared.back().isEmpty());
+}
+
+// The history hears of each song that sounded (chosen or random) and of its end, once each,
+// also when the next song is skipped to.
+TEST_F(PlaybackTest, EachSongThatSoundedStartsAndEndsOnceForTheHistory) {
+    AddAlbum(1, 3);
+    random = ScriptedRandom({0.0, 0.0});  // Album 1, line 3: song 1
+    Tick(1, 2);
+    EXPECT_TRUE(effects.starts.empty()) << "opened is not yet sounding";
+    MediaPlayer1_NewStream(playback);
+    ASSERT_EQ(effects.starts.size(), 1u);
+    EXPECT_EQ(effects.starts[0].path, PathOf(1, 2));
+    EXPECT_TRUE(effects.starts[0].chosen);
+    EXPECT_EQ(effects.starts[0].album, 1);
+
+    MediaPlayer1_EndOfStream(playback, false);
+    EXPECT_EQ(effects.ends, 1);
+    MediaPlayer1_NewStream(playback);
+    ASSERT_EQ(effects.starts.size(), 2u);
+    EXPECT_EQ(effects.starts[1].path, PathOf(1, 1));
+    EXPECT_FALSE(effects.starts[1].chosen) << "random";
+
+    SkipHeadSong(playback);
+    EXPECT_EQ(effects.ends, 2);
+    MediaPlayer1_EndOfStream(playback, true);  // never sounded: no second end
+    EXPECT_EQ(effects.ends, 2);
+}
+
+TEST_F(PlaybackTest, RandomPlayKeepsAwayFromWhatPlayedLately) {
+    AddAlbum(1, 2);
+    SongMemory memory;
+    memory.setRule({1, 0});
+    playback.memory = &memory;
+    random = ScriptedRandom({0.0, 0.0});  // always song 1, unless the rule says no
+    Tick(1, 1);
+    PlayThrough();
+    // Song 1 just played: the draws keep landing on it, so the one other song is taken.
+    EXPECT_EQ(effects.opened.back(), PathOf(1, 2));
 }
 
 TEST(MediaPlayerFocus, GoesToTheFocusButtonInTheSimulatorModeOnly) {

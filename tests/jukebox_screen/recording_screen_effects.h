@@ -74,6 +74,27 @@ public:
         ++calls;
         opened.push_back(path);
     }
+    std::vector<QString> prepared;  // every path made ready behind the head, in order
+    struct Start {
+        QString path;
+        QString title;
+        int album;
+        bool chosen;
+    };
+    std::vector<Start> starts;
+    int ends = 0;
+    void prepareNextInPlayer(const QString& path) override {
+        ++calls;
+        prepared.push_back(path);
+    }
+    void songStarted(const QString& path, const QString& title, int album, bool chosen) override {
+        ++calls;
+        starts.push_back({path, title, album, chosen});
+    }
+    void songEnded() override {
+        ++calls;
+        ++ends;
+    }
     void restoreMediaWidth() override {
         ++calls;
         ++mediaWidthRestores;

@@ -39,7 +39,7 @@ echo "kiosk session at $size"
 echo "- the session starts"
 launcher=$(sed -n 's/^Exec=//p' "$entry")
 [ -x "$launcher" ] || fail "the session entry starts '$launcher', which is no program"
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" \
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share" \
   PLATTERIX_DRIVES="c=$work/c" PLATTERIX_AUDIO=null "$launcher" >"$out/session.log" 2>&1 &
 session=$!
 pids+=("$session")

@@ -188,7 +188,7 @@ grep -qF -- " -- $maintainer  " "$work/changelog" || fail "the changelog is not 
 [[ "$(dpkg-deb --field "$deb" Description)" == *jukebox* ]] || fail "the description does not say jukebox"
 
 depends=$(dpkg-deb --field "$deb" Depends)
-needed=(libqt6widgets6 libqt6gui6 libqt6core6 libmpv2 libssl3 fonts-liberation2)
+needed=(libqt6widgets6 libqt6gui6 libqt6core6 libmpv2 libssl3 fonts-liberation2 libqt6sql6-sqlite)
 if command -v dpkg-shlibdeps >/dev/null; then
   # Found by dpkg-shlibdeps in the programs themselves.
   needed+=(libc6 libstdc++6)

@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include "support/session_bus.h"
+
 #include <memory>
 
 namespace platterix {
@@ -54,16 +56,8 @@ class DisplayAwakeTest : public QObject {
 
 private slots:
     void initTestCase() {
-        bus_.setProgram(QStringLiteral("dbus-daemon"));
-        bus_.setArguments({"--session", "--nofork", "--print-address=1"});
-        bus_.start();
-        QVERIFY2(bus_.waitForStarted(), "dbus-daemon did not start");
-        QTRY_VERIFY(bus_.canReadLine());
-        address_ = QString::fromUtf8(bus_.readLine()).trimmed();
-        QVERIFY(!address_.isEmpty());
-        // Before the first use of the session bus, which is then ours and not the desktop's.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address_.toUtf8());
-        QVERIFY(QDBusConnection::sessionBus().isConnected());
+        testing::StartPrivateSessionBus(bus_);
+        address_ = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
     }
 
     void cleanupTestCase() {

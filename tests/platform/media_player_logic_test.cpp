@@ -95,6 +95,66 @@ TEST(StreamTracker, FailedOpenSilencesTheFileBeforeIt) {
     EXPECT_TRUE(tracker.takeFailure(ticket));
 }
 
+// The prepared file follows the current one in the back-end's playlist: the end of the
+// current file comes first, the jukebox opens the prepared path from that end, and the
+// prepared file's own start and end then count as the new current file's.
+TEST(StreamTracker, PreparedFileIsAdoptedWithoutANewHandOver) {
+    StreamTracker tracker;
+    tracker.opened(1, "/m/a.flac");
+    tracker.fileStarted(1);
+    EXPECT_TRUE(tracker.fileLoaded());
+    tracker.prepared(2, "/m/b.flac");
+    EXPECT_FALSE(tracker.adoptPrepared("/m/b.flac")) << "a still plays";
+    EXPECT_TRUE(tracker.fileEnded(1, Reason::Finished));
+    EXPECT_FALSE(tracker.adoptPrepared("/m/c.flac")) << "another file is handed over anew";
+    EXPECT_TRUE(tracker.adoptPrepared("/m/b.flac"));
+    EXPECT_FALSE(tracker.hasPrepared());
+    EXPECT_EQ(tracker.currentPath(), "/m/b.flac");
+    tracker.fileStarted(2);
+    EXPECT_TRUE(tracker.fileLoaded()) << "b's start is told";
+    EXPECT_TRUE(tracker.fileEnded(2, Reason::Failed)) << "and so is its end";
+}
+
+// The back-end was already on the prepared file, and its start had been read, when the
+// jukebox asked for it: that start is told once, after the adoption.
+TEST(StreamTracker, PreparedFileThatStartedBeforeItWasAskedForIsToldOnce) {
+    StreamTracker tracker;
+    tracker.opened(1, "/m/a.flac");
+    tracker.fileStarted(1);
+    tracker.fileLoaded();
+    tracker.prepared(2, "/m/b.flac");
+    tracker.fileEnded(1, Reason::Finished);
+    tracker.fileStarted(2);
+    EXPECT_FALSE(tracker.fileLoaded()) << "not asked for yet";
+    ASSERT_TRUE(tracker.adoptPrepared("/m/b.flac"));
+    EXPECT_TRUE(tracker.adoptedLoaded());
+    EXPECT_TRUE(tracker.announceLoaded(2));
+    EXPECT_FALSE(tracker.announceLoaded(2)) << "once";
+    EXPECT_TRUE(tracker.fileEnded(2, Reason::Finished));
+}
+
+TEST(StreamTracker, PreparedFileThatIsGoneIsNeverAdopted) {
+    const struct {
+        const char* what;
+        void (*after)(StreamTracker&);
+    } cases[] = {
+        {"it ended on its own first", [](StreamTracker& t) { t.fileEnded(2, Reason::Failed); }},
+        {"a stop", [](StreamTracker& t) { t.stopped(); }},
+        {"a failed open", [](StreamTracker& t) { t.openFailed(); }},
+        {"forgotten", [](StreamTracker& t) { t.forgetPrepared(); }},
+    };
+    for (const auto& c : cases) {
+        StreamTracker tracker;
+        tracker.opened(1, "/m/a.flac");
+        tracker.fileStarted(1);
+        tracker.prepared(2, "/m/b.flac");
+        tracker.fileEnded(1, Reason::Finished);
+        c.after(tracker);
+        EXPECT_FALSE(tracker.adoptPrepared("/m/b.flac")) << c.what;
+        EXPECT_FALSE(tracker.hasPrepared()) << c.what;
+    }
+}
+
 TEST(PlayTimeText, MinutesAndHours) {
     const struct {
         double seconds;
@@ -212,7 +272,15 @@ TEST(MpvOptions, AudioOutputAndSafety) {
     const auto timed = mpvOptions("null");
     EXPECT_TRUE(has(timed, {"ao", "null"}));
     EXPECT_EQ(named(timed, "ao-null-untimed"), 0);
-    for (const QByteArray& audio : {QByteArray(), QByteArray("pulse"), QByteArray("NULL")}) {
+    // The measuring output: raw samples of one format, appended to an absolute file only.
+    const auto pcm = mpvOptions("pcm:/tmp/out.raw");
+    EXPECT_TRUE(has(pcm, {"ao", "pcm"}));
+    EXPECT_TRUE(has(pcm, {"ao-pcm-file", "/tmp/out.raw"}));
+    EXPECT_TRUE(has(pcm, {"ao-pcm-append", "yes"}));
+    EXPECT_TRUE(has(pcm, {"audio-samplerate", "48000"}));
+    for (const QByteArray& audio : {QByteArray(), QByteArray("pulse"), QByteArray("NULL"),
+                                    QByteArray("pcm:"), QByteArray("pcm:out.raw"),
+                                    QByteArray("pcm:--ao=alsa")}) {
         const auto normal = mpvOptions(audio);
         EXPECT_EQ(named(normal, "ao"), 0) << audio.constData();
         EXPECT_EQ(named(normal, "ao-null-untimed"), 0);
@@ -220,9 +288,11 @@ TEST(MpvOptions, AudioOutputAndSafety) {
 
     // Nothing of the user's set-up, no network helpers, no window of libmpv's own.
     for (const char* name : {"config", "load-scripts", "ytdl", "input-default-bindings", "osc",
-                             "terminal", "audio-display", "gapless-audio", "access-references"}) {
+                             "terminal", "audio-display", "access-references"}) {
         EXPECT_TRUE(has(untimed, {name, "no"})) << name;
     }
+    // One song runs into the next.
+    EXPECT_TRUE(has(untimed, {"gapless-audio", "yes"}));
     EXPECT_TRUE(has(untimed, {"idle", "yes"}));
     EXPECT_TRUE(has(untimed, {"vo", "libmpv"}));
 }

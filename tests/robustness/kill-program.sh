@@ -29,7 +29,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-export PLATTERIX_DRIVES="c=$work/c" PLATTERIX_AUDIO=null
+export PLATTERIX_DRIVES="c=$work/c" PLATTERIX_AUDIO=null XDG_DATA_HOME="$work/data"
 mkdir -p "$work/c"
 settings=$work/c/Platterix.ini
 

@@ -16,6 +16,9 @@ TempDrives::TempDrives() {
     hadConfigHome_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
     savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(temp_.path() + QStringLiteral("/config")));
+    // And its data (the play history); put back by the destructor.
+    save("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(temp_.path() + QStringLiteral("/data")));
 }
 
 QString TempDrives::useDefaultMap() {

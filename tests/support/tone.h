@@ -9,12 +9,12 @@ namespace platterix::testing {
 
 // A sine tone made by sox; false when sox cannot write the format.
 inline bool MakeTone(const QString& nativePath, double seconds, int rate = 44100,
-                     int channels = 2) {
+                     int channels = 2, int frequency = 440) {
     QProcess sox;
     sox.start(QStringLiteral("sox"),
               {QStringLiteral("-n"), QStringLiteral("-r"), QString::number(rate),
                QStringLiteral("-c"), QString::number(channels), nativePath, QStringLiteral("synth"),
-               QString::number(seconds), QStringLiteral("sine"), QStringLiteral("440")});
+               QString::number(seconds), QStringLiteral("sine"), QString::number(frequency)});
     if (!sox.waitForFinished(60000) || sox.exitStatus() != QProcess::NormalExit ||
         sox.exitCode() != 0) {
         return false;

@@ -27,12 +27,14 @@ x_test_end() {
 }
 
 # own_home FOLDER: the programs this script starts keep their files in FOLDER, not in the real
-# home: configuration, cache, the single-instance lock and socket, the window manager's state.
+# home: configuration, cache, data (the play history), the single-instance lock and socket,
+# the window manager's state.
 # Tests that run side by side thus never share a file.
 own_home() {
-  mkdir -p "$1/.config" "$1/.cache" "$1/.runtime"
+  mkdir -p "$1/.config" "$1/.cache" "$1/.local/share" "$1/.runtime"
   chmod 700 "$1/.runtime"
-  export HOME=$1 XDG_CONFIG_HOME=$1/.config XDG_CACHE_HOME=$1/.cache XDG_RUNTIME_DIR=$1/.runtime
+  export HOME=$1 XDG_CONFIG_HOME=$1/.config XDG_CACHE_HOME=$1/.cache XDG_DATA_HOME=$1/.local/share \
+    XDG_RUNTIME_DIR=$1/.runtime
 }
 
 # end_processes: ends every process in `pids` (the program, the window manager, the X server)

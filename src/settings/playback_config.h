@@ -1,0 +1,37 @@
+#pragma once
+
+#include "program_config.h"
+
+#include <QList>
+
+namespace platterix {
+
+// How long a song is kept out of random play after it played: until `songs` other songs have
+// played, or, when `hours` is above 0, until that many hours have passed.
+struct NoRepeatRule {
+    static constexpr int kDefaultSongs = 50;
+    static constexpr int kMaxSongs = 5000;
+    static constexpr int kMaxHours = 168;  // a week
+
+    int songs = kDefaultSongs;
+    int hours = 0;
+
+    bool operator==(const NoRepeatRule&) const = default;
+    // Within the bounds above; a count or hours outside them become the nearest bound.
+    NoRepeatRule bounded() const;
+};
+
+// The choices the Mode menu offers, in order, with their captions.
+struct NoRepeatChoice {
+    const char* caption;
+    NoRepeatRule rule;
+};
+const QList<NoRepeatChoice>& NoRepeatChoices();
+
+// The rule in the program's configuration file: "random/noRepeatSongs" and
+// "random/noRepeatHours" (whole numbers). Read leniently: a value that is no number is the
+// default, one out of bounds the nearest bound.
+NoRepeatRule ReadNoRepeatRule(const ProgramConfig& config);
+void RememberNoRepeatRule(ProgramConfig& config, const NoRepeatRule& rule);
+
+}  // namespace platterix
