@@ -26,7 +26,8 @@ QRect GrowInPlace(const QRect& designed, const QSize& minimum, const QRect& boun
 QList<QRect> UncoveredParts(const QList<QRect>& monitors, const QRect& screen) {
     QList<QRect> parts;
     const auto add = [&parts](const QRect& part) {
-        if (!part.isEmpty() && !parts.contains(part)) parts.append(part);
+        if (!part.isEmpty() && !parts.contains(part) && parts.size() < kMaxUncoveredParts)
+            parts.append(part);
     };
     for (const QRect& monitor : monitors) {
         const QRect shared = monitor.intersected(screen);

@@ -23,7 +23,10 @@ QRect GrowInPlace(const QRect& designed, const QSize& minimum, const QRect& boun
 
 // What of the display the jukebox screen, at `screen`, leaves uncovered: each monitor beside
 // it whole, and of a monitor it covers in part (one that mirrors a larger area) the bands
-// outside it; nothing of the monitor it covers. Empty monitors and repeats are left out.
+// outside it; nothing of the monitor it covers. Empty monitors and repeats are left out, and
+// so is everything past the first kMaxUncoveredParts parts (monitors come from the X server,
+// where any program may add them; each part costs a window).
+inline constexpr int kMaxUncoveredParts = 16;
 QList<QRect> UncoveredParts(const QList<QRect>& monitors, const QRect& screen);
 
 // The window title that shows `caption` in the task bar. The desktop puts the program's name

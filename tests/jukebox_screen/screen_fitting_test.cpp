@@ -89,6 +89,11 @@ TEST(UncoveredParts, EveryMonitorBesideTheScreenAndNothingUnderIt) {
     for (const Case& c : cases) {
         EXPECT_EQ(UncoveredParts(c.monitors, screen), c.uncovered) << c.what;
     }
+    // However many monitors there are, the covers are bounded; the first ones are kept.
+    QList<QRect> many;
+    for (int i = 1; i <= 1000; ++i) many.append(QRect(1024 * i, 0, 1024, 768));
+    const QList<QRect> bounded = UncoveredParts(many, screen);
+    EXPECT_EQ(bounded, many.mid(0, kMaxUncoveredParts));
 }
 
 TEST(TaskbarTitle, EmptyIsABlank) {
