@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace platterix {
 
 namespace {
@@ -57,7 +59,6 @@ void DisplayCovers::cover(const QList<QRect>& parts) {
         cover.show();
         cover.raise();
     }
-    shown_ = static_cast<int>(parts.size());
 }
 
 }  // namespace platterix

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QCursor>
 #include <QList>
 #include <QRect>
 #include <QWidget>
@@ -41,14 +40,12 @@ public:
     // covers beyond them hidden.
     void cover(const QList<QRect>& parts);
     void uncover() { cover({}); }
-    int shown() const { return shown_; }
 
 private:
     QWidget& owner_;
     QColor back_;
     QColor logo_;
     std::vector<std::unique_ptr<DisplayCover>> covers_;
-    int shown_ = 0;
 };
 
 }  // namespace platterix
