@@ -2,6 +2,7 @@
 
 #include "catalogue/album_art.h"
 #include "cover_picture.h"
+#include "display_covers.h"
 #include "elements.h"
 #include "password/password_prompt.h"
 #include "platform/artwork.h"
@@ -47,6 +48,9 @@ constexpr std::uint32_t kQueueHatch = 0x00004000;    // queue panel's hatch
 constexpr std::uint32_t kHighlight = 0x80000014;  // system 3-D highlight
 constexpr std::uint32_t kShadow = 0x80000010;     // system button shadow
 constexpr int kDesignLineWidth = 6;
+// Our own: the screen's background and the logo's letters.
+const QColor kScreenBack(8, 8, 14);
+const QColor kLogoYellow(255, 214, 90);
 
 const QString kLogo = QStringLiteral("P    l    a    t    t    e    r    i    x");
 
@@ -117,7 +121,7 @@ JukeboxWindow::JukeboxWindow(JukeboxContext& context, QWidget* parent)
               EnqueueSong(now, title, path, album);
           }) {
     setWindowTitle(QStringLiteral("800x600"));
-    setBackColour(this, QColor(8, 8, 14));
+    setBackColour(this, kScreenBack);
     setCursor(QCursor(QPixmap::fromImage(artwork::JukeboxCursor()), 4, 2));
     Timer1.setInterval(300);
     Timer2.setInterval(30000);
@@ -150,6 +154,8 @@ JukeboxWindow::JukeboxWindow(JukeboxContext& context, QWidget* parent)
     });
     keeper_ = std::make_unique<FrontKeeper>(*this, context.windowManager);
     keeper_->onGrabChanged = [this](bool holds, GrabResult why) { showLockTrouble(holds, why); };
+    displayCovers_ = std::make_unique<DisplayCovers>(*this, kScreenBack, kLogoYellow);
+    watchDisplays();
     Form_Load();
 }
 
@@ -171,7 +177,7 @@ void JukeboxWindow::buildElements() {
         Label17[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     setTextColour(Label17[1], shadow);
-    setTextColour(Label17[0], QColor(255, 214, 90));
+    setTextColour(Label17[0], kLogoYellow);
 
     // The album grid.
     for (int s = 0; s < kSlotCount; ++s) {
@@ -381,6 +387,7 @@ void JukeboxWindow::Move(double left, double top, double width, double height) {
     }
     // A mode switch lays the screen out again: an active screen locks (or lets go) at once.
     lockIfActive();
+    updateDisplayCovers();
 }
 
 void JukeboxWindow::Form_Resize() {
@@ -733,6 +740,46 @@ void JukeboxWindow::apply(TaskSwitching switching) {
         case TaskSwitching::Unchanged:
             break;
     }
+    updateDisplayCovers();
+}
+
+void JukeboxWindow::updateDisplayCovers() {
+    const QScreen* display = screen();
+    if (!lock_.LockEngaged() || !isVisible() || !isOnScreen() || !display) {
+        displayCovers_->uncover();
+        return;
+    }
+    QList<QRect> monitors;
+    for (const QScreen* each : QGuiApplication::screens()) monitors.append(each->geometry());
+    displayCovers_->cover(UncoveredParts(monitors, display->geometry()));
+}
+
+void JukeboxWindow::watchDisplays() {
+    // Several changes come at once (a monitor's arrival moves the primary screen and the
+    // window): they are taken in one go, as soon as they are all in.
+    displayChange_.setSingleShot(true);
+    displayChange_.setInterval(0);
+    connect(&displayChange_, &QTimer::timeout, this, &JukeboxWindow::fitToDisplay);
+    const auto watch = [this](QScreen* display) {
+        connect(display, &QScreen::geometryChanged, &displayChange_, qOverload<>(&QTimer::start));
+        connect(display, &QScreen::availableGeometryChanged, &displayChange_,
+                qOverload<>(&QTimer::start));
+    };
+    for (QScreen* display : QGuiApplication::screens()) watch(display);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this, watch](QScreen* display) {
+        watch(display);
+        displayChange_.start();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, &displayChange_, qOverload<>(&QTimer::start));
+    connect(qApp, &QGuiApplication::primaryScreenChanged, &displayChange_,
+            qOverload<>(&QTimer::start));
+}
+
+void JukeboxWindow::fitToDisplay() {
+    // A monitor came or went, or one changed its size: the screen covers its monitor again,
+    // its Minimize label on it, and covers go over whatever else there is.
+    if (isVisible() && isOnScreen()) Form_Resize();
+    updateDisplayCovers();
 }
 
 bool JukeboxWindow::event(QEvent* event) {
@@ -790,6 +837,7 @@ void JukeboxWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     apply(lock_.onCloseRequest());  // a closed screen never leaves the machine locked
+    displayCovers_->uncover();
     context_.windowManager.keepDisplayAwake(false);
     QWidget::closeEvent(event);
 }

@@ -32,6 +32,7 @@ namespace platterix {
 class ClickableLabel;
 class FrontKeeper;
 class CoverElement;
+class DisplayCovers;
 class FrameElement;
 class HatchPanel;
 class LineElement;
@@ -192,6 +193,12 @@ private:
     void lockIfActive();
     void showLockTrouble(bool holds, GrabResult why);
     void showMinimizeLook(bool pressed);
+    // While the lock is engaged and the screen shows, covers over every part of the display
+    // the screen leaves bare (the other monitors); none otherwise.
+    void updateDisplayCovers();
+    // Monitors that come, go or change their size make the screen fit its monitor again.
+    void watchDisplays();
+    void fitToDisplay();
 
     // Touch on the album wall: a tap clicks an Album, a long press right-clicks it, a sideways
     // swipe turns the page. Touches elsewhere reach the elements as mouse presses.
@@ -250,6 +257,9 @@ private:
     SongCovers songCovers_{covers_};
     AlbumPages pages_;
     AlbumSelection selection_;
+
+    std::unique_ptr<DisplayCovers> displayCovers_;
+    QTimer displayChange_;
 
     TouchTracker touch_;
     int touchSlot_ = -1;

@@ -23,6 +23,30 @@ QRect GrowInPlace(const QRect& designed, const QSize& minimum, const QRect& boun
     return QRect(left, top, width, height);
 }
 
+QList<QRect> UncoveredParts(const QList<QRect>& monitors, const QRect& screen) {
+    QList<QRect> parts;
+    const auto add = [&parts](const QRect& part) {
+        if (!part.isEmpty() && !parts.contains(part) && parts.size() < kMaxUncoveredParts)
+            parts.append(part);
+    };
+    for (const QRect& monitor : monitors) {
+        const QRect shared = monitor.intersected(screen);
+        if (shared.isEmpty()) {
+            add(monitor);
+            continue;
+        }
+        // Above and below the shared part across the whole monitor, then beside it.
+        add(QRect(QPoint(monitor.left(), monitor.top()),
+                  QPoint(monitor.right(), shared.top() - 1)));
+        add(QRect(QPoint(monitor.left(), shared.bottom() + 1),
+                  QPoint(monitor.right(), monitor.bottom())));
+        add(QRect(QPoint(monitor.left(), shared.top()), QPoint(shared.left() - 1, shared.bottom())));
+        add(QRect(QPoint(shared.right() + 1, shared.top()),
+                  QPoint(monitor.right(), shared.bottom())));
+    }
+    return parts;
+}
+
 QString TaskbarTitle(const QString& caption) {
     return caption.isEmpty() ? QStringLiteral(" ") : caption;
 }

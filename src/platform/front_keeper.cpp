@@ -1,5 +1,8 @@
 #include "front_keeper.h"
 
+#include "x11_front.h"
+
+#include <QApplication>
 #include <QEvent>
 #include <QWidget>
 
@@ -9,11 +12,17 @@ FrontKeeper::FrontKeeper(QWidget& window, WindowManager& manager, Keep keep)
     : window_(window), manager_(manager), keep_(keep) {
     watch_.setInterval(kWatchMs);
     connect(&watch_, &QTimer::timeout, this, &FrontKeeper::check);
-    window_.installEventFilter(this);
+    // The whole program's events: the context menus of the window's children as well.
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+    if (keep_ == Keep::Front) {
+        grabChanges_ = std::make_unique<x11::GrabChanges>([this] {
+            if (holding_) queueCheck();
+        });
+    }
 }
 
 FrontKeeper::~FrontKeeper() {
-    window_.removeEventFilter(this);
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
     release();
 }
 
@@ -45,9 +54,13 @@ void FrontKeeper::check() {
         bringBackInView();
         return;
     }
-    const bool inFront = manager_.holdsFront(window_);
-    if (!inFront) manager_.bringBack(window_);
-    if (!inFront || grab_ != GrabResult::Held) takeGrab();
+    if (!manager_.holdsFront(window_)) manager_.bringBack(window_);
+    // A popup of the program's own holds the grab for it until it closes and lets go of it
+    // then, which the X server tells: taken back after.
+    if (QApplication::activePopupWidget()) return;
+    // Taken again at every look, whether or not it was lost: the grab can end without a word
+    // to the program, and taking a grab the program holds changes nothing.
+    takeGrab();
 }
 
 void FrontKeeper::bringBackInView() {
@@ -77,8 +90,24 @@ void FrontKeeper::report(bool holds) {
     if (onGrabChanged) onGrabChanged(holds, grab_);
 }
 
+void FrontKeeper::queueCheck() {
+    if (checkQueued_) return;
+    checkQueued_ = true;
+    QTimer::singleShot(0, this, &FrontKeeper::check);
+}
+
+bool FrontKeeper::isKept(QObject* object) const {
+    auto* widget = qobject_cast<QWidget*>(object);
+    return widget && (widget == &window_ || window_.isAncestorOf(widget));
+}
+
 bool FrontKeeper::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &window_ && holding_ && !checkQueued_) {
+    if (!holding_) return QObject::eventFilter(watched, event);
+    // The right button keeps its own meaning: only the menu it would open is refused.
+    if (event->type() == QEvent::ContextMenu && keep_ == Keep::Front && isKept(watched)) {
+        return true;
+    }
+    if (watched == &window_) {
         switch (event->type()) {
             case QEvent::WindowDeactivate:
                 // Another window may have the focus over a dialog only kept in view.
@@ -86,10 +115,7 @@ bool FrontKeeper::eventFilter(QObject* watched, QEvent* event) {
                 [[fallthrough]];
             case QEvent::WindowStateChange:
             case QEvent::Hide:
-                // Undone once the event has run its course, so the window system's own
-                // handling of it does not undo the undoing.
-                checkQueued_ = true;
-                QTimer::singleShot(0, this, &FrontKeeper::check);
+                queueCheck();
                 break;
             default:
                 break;

@@ -7,15 +7,23 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
+
+namespace platterix::x11 {
+class GrabChanges;
+}
 
 namespace platterix {
 
 // Keeps a locked window in front while it holds: the window holds the keyboard and pointer
 // grab, and whatever takes it from the front (minimise, shade, another desktop, an unmap,
 // another window taking the focus) is undone at once: restored, raised, focused and grabbed
-// again. A grab that cannot be had is retried until it holds.
+// again. A grab lost without a word (the X server tells of it, and every look takes the grab
+// again) is taken back at once; one that cannot be had is retried until it holds. The window
+// and everything in it open no context menu meanwhile: a popup takes the grab over and lets
+// go of it as it closes.
 //
 // An operator's dialog is only kept in view: no grab, and other windows may come above it and
 // take the focus, but a minimise, shade or move to another desktop is undone, together with
@@ -57,6 +65,10 @@ protected:
 private:
     void takeGrab();
     void report(bool holds);
+    // One look once the event at hand has run its course, so that the window system's own
+    // handling of it does not undo the undoing.
+    void queueCheck();
+    bool isKept(QObject* object) const;
 
     void bringBackInView();
 
@@ -69,6 +81,7 @@ private:
     QElapsedTimer refusedFor_;
     bool failing_ = false;  // told as failing
     bool checkQueued_ = false;
+    std::unique_ptr<x11::GrabChanges> grabChanges_;
 };
 
 }  // namespace platterix

@@ -1,5 +1,6 @@
 #include "x11_front.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHash>
 
@@ -123,12 +124,45 @@ void RequestFront(quintptr id) {
         desktop[0] != current[0]) {
         SendToRoot(c, window, "_NET_WM_DESKTOP", {current[0], kSourcePager});
     }
+    const Owned<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr),
+        &std::free);
+    if (attributes && attributes->map_state == XCB_MAP_STATE_UNVIEWABLE) {
+        // Mapped, but a window around it (the window manager's frame) was unmapped by
+        // someone: withdrawn and mapped again, it gets a new frame that shows.
+        xcb_unmap_window(c, window);
+        xcb_unmap_notify_event_t withdrawn{};
+        withdrawn.response_type = XCB_UNMAP_NOTIFY;
+        withdrawn.event = Root(c);
+        withdrawn.window = window;
+        xcb_send_event(c, 0, Root(c),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&withdrawn));
+    }
     // A minimised window is restored by mapping it again.
     xcb_map_window(c, window);
     SendToRoot(c, window, "_NET_ACTIVE_WINDOW", {kSourcePager, XCB_CURRENT_TIME, 0});
     const quint32 above = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
     xcb_flush(c);
+}
+
+GrabChanges::GrabChanges(std::function<void()> changed) : changed_(std::move(changed)) {
+    if (QCoreApplication::instance()) QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+GrabChanges::~GrabChanges() {
+    if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool GrabChanges::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const int type = event->response_type & ~0x80;
+    if (type != XCB_FOCUS_IN && type != XCB_FOCUS_OUT) return false;
+    const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+    if (focus->mode == XCB_NOTIFY_MODE_GRAB || focus->mode == XCB_NOTIFY_MODE_UNGRAB) changed_();
+    return false;  // the toolkit handles the event as ever
 }
 
 }  // namespace platterix::x11

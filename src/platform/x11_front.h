@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 namespace platterix::x11 {
@@ -29,5 +31,23 @@ std::optional<FrontFacts> Facts(quintptr id);
 // Asks the window manager, as a pager would, to unshade and restore window `id`, to bring it
 // to the desktop in view, to raise it and to give it the focus. Does nothing off X11.
 void RequestFront(quintptr id);
+
+// Tells `changed` whenever the X server reports that a keyboard grab began or ended on a window
+// of the program (focus events in the grab or ungrab mode): a grab the program holds may be
+// gone. A grab ends without a word to the code that took it when one of the program's own
+// popups closes (the toolkit lets go of every grab then), when the grab window is unmapped,
+// or when the server lets go of it itself. Installed while it lives; nothing happens off X11.
+class GrabChanges : public QAbstractNativeEventFilter {
+public:
+    explicit GrabChanges(std::function<void()> changed);
+    ~GrabChanges() override;
+    GrabChanges(const GrabChanges&) = delete;
+    GrabChanges& operator=(const GrabChanges&) = delete;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    std::function<void()> changed_;
+};
 
 }  // namespace platterix::x11

@@ -10,7 +10,9 @@
 #include "support/named_child.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QCloseEvent>
 #include <QtTest/qtestspontaneevent.h>
@@ -38,6 +40,37 @@ void answerPrompt(const QString& entry, bool closeBox, bool* answered = nullptr)
             }
         },
         answered);
+}
+
+// Asks every widget of `window` (the window too) for its context menu, by the right button and
+// by the keyboard, and names those whose menu opened. A menu takes the keyboard and pointer
+// grab over and lets go of it as it closes, so a locked window must open none.
+QStringList MenusOpened(QWidget& window) {
+    QList<QWidget*> widgets = window.findChildren<QWidget*>();
+    widgets.prepend(&window);
+    QStringList opened;
+    for (QWidget* widget : widgets) {
+        if (widget->isWindow() && widget != &window) continue;  // a window of its own
+        for (auto reason : {QContextMenuEvent::Mouse, QContextMenuEvent::Keyboard}) {
+            // A menu may run an event loop of its own: it is closed from inside that.
+            bool looked = false;
+            QTimer::singleShot(0, widget, [&] {
+                looked = true;
+                if (QWidget* menu = QApplication::activePopupWidget()) {
+                    opened.append(widget->objectName() + " (" + widget->metaObject()->className() +
+                                  ")");
+                    menu->close();
+                }
+            });
+            const QPoint at = widget->rect().center();
+            QContextMenuEvent ask(reason, at, widget->mapToGlobal(at));
+            QApplication::sendEvent(widget, &ask);
+            if (!QTest::qWaitFor([&looked] { return looked; }, 5000)) {
+                opened.append(widget->objectName() + " (no answer)");
+            }
+        }
+    }
+    return opened;
 }
 
 }  // namespace
@@ -223,6 +256,52 @@ private slots:
         QVERIFY(screen.isOnScreen());
     }
 
+    void theLockedScreenAndItsPromptOpenNoMenu() {
+        JukeboxWindow& screen = locked(stored_password::Make("1"));
+        QTest::mouseClick(Image1(screen, 0), Qt::LeftButton);  // the song list too
+        QVERIFY(List1(screen)->isVisible());
+        const QStringList onScreen = MenusOpened(screen);
+        QVERIFY2(onScreen.isEmpty(), qPrintable("menus of " + onScreen.join(", ")));
+        QStringList onPrompt{"not asked"};
+        AnswerNextModal([&onPrompt](QWidget* prompt) {
+            onPrompt = MenusOpened(*prompt);
+            prompt->close();
+        });
+        QTest::mouseClick(Label4(screen), Qt::LeftButton);
+        QVERIFY2(onPrompt.isEmpty(), qPrintable("menus of " + onPrompt.join(", ")));
+        QVERIFY(screen.locked());
+        // The right button keeps its meaning: in the simulator mode a click on a cover.
+        QTest::mouseClick(Command2(screen), Qt::LeftButton);  // Back
+        QVERIFY(!List1(screen)->isVisible());
+        QTest::mouseClick(Image1(screen, 0), Qt::RightButton);
+        QVERIFY(List1(screen)->isVisible());
+    }
+
+    // Run on one monitor and on two (kiosk_window_two_monitors): every monitor but the
+    // screen's is covered while the lock is engaged, and only then.
+    void everyOtherMonitorIsCoveredWhileLocked() {
+        const QList<QScreen*> monitors = QGuiApplication::screens();
+        JukeboxWindow& screen = locked("", /*enabled=*/false);
+        QCOMPARE(screen.geometry(), screen.screen()->geometry());
+        QList<QRect> shown = covers(screen);
+        QList<QRect> others;
+        for (const QScreen* monitor : monitors) {
+            if (monitor != screen.screen()) others.append(monitor->geometry());
+        }
+        QCOMPARE(shown, others);
+
+        QTest::mouseClick(Label4(screen), Qt::LeftButton);  // put away: the covers go too
+        QVERIFY(!screen.isVisible());
+        QCOMPARE(covers(screen), QList<QRect>());
+        t_.app->proxy().Form_Activate();  // back, locked: covered again
+        QCOMPARE(covers(screen), others);
+
+        QTRY_COMPARE(QApplication::activeWindow(), &screen);
+        Named<QAction>(t_.app->player(), "pl")->trigger();  // the mini-player mode: unlocked
+        QVERIFY(!screen.locked());
+        QCOMPARE(covers(screen), QList<QRect>());
+    }
+
     void closingTheProgramWhileLockedReleasesTheGrab() {
         locked("");
         QTimer::singleShot(0, [this] { Named<QAction>(t_.app->player(), "sal")->trigger(); });
@@ -251,6 +330,16 @@ private:
         JukeboxWindow& screen = app.screen();
         activate(screen);
         return screen;
+    }
+
+    // Where the screen's covers are shown.
+    static QList<QRect> covers(const JukeboxWindow& screen) {
+        QList<QRect> shown;
+        for (const QWidget* cover : screen.findChildren<QWidget*>(
+                 QRegularExpression("^DisplayCover\\(\\d+\\)$"))) {
+            if (cover->isVisible()) shown.append(cover->geometry());
+        }
+        return shown;
     }
 
     // A close request as the window system delivers it (a window manager's, for example).

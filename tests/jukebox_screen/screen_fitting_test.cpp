@@ -5,6 +5,12 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
+
+// Rectangles in failure messages as the X tools write them.
+inline void PrintTo(const QRect& r, std::ostream* os) {
+    *os << r.width() << "x" << r.height() << "+" << r.x() << "+" << r.y();
+}
 
 namespace platterix {
 namespace {
@@ -52,6 +58,42 @@ TEST(GrowInPlace, KeepsTheCornerAndStaysInside) {
     // Growing past the edge moves it back in; never larger than the bounds.
     EXPECT_EQ(GrowInPlace(QRect(10, 10, 20, 20), QSize(100, 100), bounds), QRect(0, 0, 100, 100));
     EXPECT_EQ(GrowInPlace(QRect(10, 10, 20, 20), QSize(900, 700), bounds), bounds);
+}
+
+TEST(UncoveredParts, EveryMonitorBesideTheScreenAndNothingUnderIt) {
+    const QRect screen(0, 0, 1024, 768);
+    struct Case {
+        const char* what;
+        QList<QRect> monitors;
+        QList<QRect> uncovered;
+    };
+    const Case cases[] = {
+        {"one monitor", {screen}, {}},
+        {"none at all", {}, {}},
+        {"a second one to the right", {screen, QRect(1024, 0, 1920, 1080)},
+         {QRect(1024, 0, 1920, 1080)}},
+        {"one to the left and one above",
+         {QRect(-1280, 0, 1280, 1024), screen, QRect(0, -600, 800, 600)},
+         {QRect(-1280, 0, 1280, 1024), QRect(0, -600, 800, 600)}},
+        {"a larger mirror of the same place: its bands right and below",
+         {screen, QRect(0, 0, 1920, 1080)},
+         {QRect(0, 768, 1920, 312), QRect(1024, 0, 896, 768)}},
+        {"a smaller mirror inside it", {screen, QRect(0, 0, 800, 600)}, {}},
+        {"a monitor the screen overlaps in its middle", {QRect(-100, -100, 1224, 968)},
+         {QRect(-100, -100, 1224, 100), QRect(-100, 768, 1224, 100), QRect(-100, 0, 100, 768),
+          QRect(1024, 0, 100, 768)}},
+        {"the same monitor twice, and an empty one",
+         {QRect(1024, 0, 800, 600), QRect(1024, 0, 800, 600), QRect(5000, 0, 0, 0)},
+         {QRect(1024, 0, 800, 600)}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UncoveredParts(c.monitors, screen), c.uncovered) << c.what;
+    }
+    // However many monitors there are, the covers are bounded; the first ones are kept.
+    QList<QRect> many;
+    for (int i = 1; i <= 1000; ++i) many.append(QRect(1024 * i, 0, 1024, 768));
+    const QList<QRect> bounded = UncoveredParts(many, screen);
+    EXPECT_EQ(bounded, many.mid(0, kMaxUncoveredParts));
 }
 
 TEST(TaskbarTitle, EmptyIsABlank) {
