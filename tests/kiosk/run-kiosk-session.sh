@@ -18,6 +18,7 @@ entry="$prefix/share/xsessions/platterix-kiosk.desktop"
 [ -f "$entry" ] || { echo "kiosk: no session entry at $entry" >&2; exit 2; }
 # shellcheck source=../support/x11_session.sh
 source "$(dirname "$(realpath "$0")")/../support/x11_session.sh"
+probe=${LOCK_PROBE:?the lock probe (LOCK_PROBE) is not set}
 x_test_begin "kiosk session" "$out"
 
 w=${size%x*}
@@ -60,13 +61,10 @@ if xset q | grep -q 'DPMS is'; then
 fi
 
 echo "- the jukebox runs"
-wait_until 20 xdotool search --onlyvisible --name '^Platterix 1\.5$' || fail "no collection-manager window"
-player=$(xdotool search --onlyvisible --name '^Platterix 1\.5$' | head -1)
-sleep 0.5
+player=$(find_window 20 '^Platterix 1\.5$') || fail "no collection-manager window"
 read -r px py pw ph < <(client_area "$player")
 xdotool mousemove $((px + pw / 2)) $((py + 24 + (ph - 24) / 10)) click 1  # RELOAD
-wait_until 10 xdotool search --onlyvisible --name '^800x600$' || fail "RELOAD did not bring the screen forward"
-screen=$(xdotool search --onlyvisible --name '^800x600$' | head -1)
+screen=$(find_window 10 '^800x600$') || fail "RELOAD did not bring the screen forward"
 wait_until 5 sh -c "[ \"\$(xdotool getactivewindow)\" = $screen ]" || fail "the jukebox screen is not the active window"
 
 # --- What must hold after every attempt.
@@ -101,7 +99,9 @@ attempt() {
   shift 2
   attempts=$((attempts + 1))
   bash -c "$*" >/dev/null 2>&1 || true
-  sleep 0.5
+  # Once the window manager and the program have handled the attempt, nothing may have moved.
+  "$probe" sync
+  "$probe" alive "$front" 5 || fail "$name: the program does not answer"
   local why=""
   still "$front" || fail "$name: $why"
   # Whatever the attempt left pressed or open is let go before the next one.
@@ -126,7 +126,7 @@ import -window root "$out/screen.png"
 
 echo "- the bare desktop has no menus"
 click $((w * 974 / 1000)) $((h * 25 / 1000))  # the screen's Minimize label
-wait_until 10 sh -c "! xdotool search --onlyvisible --name '^800x600$' >/dev/null" ||
+no_window 10 '^800x600$' ||
   fail "the Minimize label did not put the screen away"
 wait_until 5 sh -c "[ \"\$(xdotool getactivewindow)\" = $player ]" || fail "the collection-manager window is not active"
 # A corner of the desktop that no window covers.
