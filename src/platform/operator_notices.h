@@ -26,8 +26,9 @@ enum class NoticeTopic {
     DriveMap,        // a malformed PLATTERIX_DRIVES item
     SettingsWrite,   // the settings file could not be written
     CollectionWrite, // a Collection file could not be written
+    ConfigWrite,     // the program's own configuration file could not be written
 };
-inline constexpr int kNoticeTopicCount = 6;
+inline constexpr int kNoticeTopicCount = 7;
 
 // The operator's notices: one line per topic that is in trouble, shown in the Player window
 // while it lasts. Raising or clearing a topic logs one line on its category when the state
