@@ -1,11 +1,21 @@
 #include "jukebox_screen/cover_cache.h"
+#include "jukebox_screen/cover_loader.h"
 #include "jukebox_screen/cover_picture.h"
-#include "jukebox_screen/song_covers.h"
+#include "platform/picture_decoder.h"
+#include "support/picture_bombs.h"
 #include "support/song_files.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <sys/resource.h>
+
+#include <memory>
 
 using namespace platterix;
 
@@ -19,12 +29,63 @@ QString writePicture(const QTemporaryDir& dir, const QString& name, QSize size, 
     return path;
 }
 
+QString writeBytes(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write");
+    return file.fileName();
+}
+
+// The most memory this process has held at once, in MiB.
+qint64 peakMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+CoverLoader::Request fileCover(int album, const QString& path) {
+    AlbumArt art;
+    art.picture = PictureSource::OfFile(path);
+    return {album, art, {}};
+}
+
 }  // namespace
 
-class CoverCacheTest : public QObject {
+class CoverLoaderTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // First, while the process is small: its peak memory is what the bombs are held to. A
+    // bomb of any format the toolkit reads is refused from its header, in a moment and with
+    // next to no memory (a 16000 x 16000 progressive JPEG took 19.6 s and 1.5 GB before).
+    void bombsAreRefusedQuicklyAndSmall() {
+        QTemporaryDir dir;
+        const qint64 before = peakMiB();
+        for (const testing::PictureSample& bomb : testing::PictureBombs()) {
+            const QString path = writeBytes(dir, QString::fromLatin1(bomb.name) + ".jpg", bomb.bytes);
+            QElapsedTimer took;
+            took.start();
+            const QImage image = DecodePicture(PictureSource::OfFile(path), QSize(200, 200));
+            // A wide margin: refusing takes microseconds; decoding any of these, seconds.
+            QVERIFY2(took.elapsed() < 3000, bomb.name);
+            QVERIFY2(image.isNull(), bomb.name);
+            QVERIFY2(peakMiB() - before < 64, qPrintable(QString("%1: %2 MiB more")
+                                                             .arg(bomb.name)
+                                                             .arg(peakMiB() - before)));
+        }
+        QCOMPARE(DecodeBytesInUse(), 0);
+    }
+
+    void realCoversAreDecodedAtTheSizeShown() {
+        QTemporaryDir dir;
+        for (const testing::PictureSample& cover : testing::RealCovers()) {
+            const QString path = writeBytes(dir, QString::fromLatin1(cover.name), cover.bytes);
+            const QImage image = DecodePicture(PictureSource::OfFile(path), QSize(200, 200));
+            QVERIFY2(!image.isNull(), cover.name);
+            QCOMPARE(image.size(), cover.claimed.scaled(QSize(200, 200), Qt::KeepAspectRatio)
+                                       .boundedTo(cover.claimed));
+        }
+    }
+
     void picturesAreFittedIntoTheirCell_data() {
         QTest::addColumn<QSize>("picture");
         QTest::addColumn<QRect>("cell");
@@ -56,43 +117,14 @@ private slots:
         const QString small = writePicture(dir, "small.png", QSize(40, 80), Qt::red);
         QCOMPARE(DecodePicture(PictureSource::OfFile(small), QSize(200, 200)).size(), QSize(40, 80));
         QVERIFY(DecodePicture(PictureSource::OfFile(dir.filePath("none.jpg")), QSize(9, 9)).isNull());
+        // A PNG named .jpg is decoded by what it is.
+        const QString named = writePicture(dir, "named.png", QSize(50, 50), Qt::red);
+        QVERIFY(QFile::rename(named, dir.filePath("named.jpg")));
+        QCOMPARE(DecodePicture(PictureSource::OfFile(dir.filePath("named.jpg")), QSize(20, 20)).size(),
+                 QSize(20, 20));
     }
 
-    void keptUntilTheFileChangesOrTheCacheIsCleared() {
-        QTemporaryDir dir;
-        const QString path = writePicture(dir, "a.png", QSize(50, 50), Qt::red);
-        const QSize box(40, 40);
-        CoverCache cache;
-        const QImage first = cache.picture(PictureSource::OfFile(path), box);
-        QCOMPARE(first.pixelColor(5, 5), QColor(Qt::red));
-        QCOMPARE(cache.picture(PictureSource::OfFile(path), box).cacheKey(), first.cacheKey());
-        QCOMPARE(cache.count(), 1);
-        QCOMPARE(cache.bytes(), first.sizeInBytes());
-
-        // Rewritten with another size: decoded afresh.
-        writePicture(dir, "a.png", QSize(60, 30), Qt::blue);
-        const PictureSource changed = PictureSource::OfFile(path);
-        QVERIFY(!cache.cached(changed, box));
-        const QImage second = cache.picture(changed, box);
-        QCOMPARE(second.pixelColor(5, 5), QColor(Qt::blue));
-        QCOMPARE(second.size(), QSize(40, 20));
-        QCOMPARE(cache.count(), 1);
-
-        // A file that cannot be decoded is answered from the cache too.
-        QFile broken(dir.filePath("broken.jpg"));
-        QVERIFY(broken.open(QIODevice::WriteOnly));
-        broken.write("not a picture");
-        broken.close();
-        QVERIFY(cache.picture(PictureSource::OfFile(broken.fileName()), box).isNull());
-        const auto kept = cache.cached(PictureSource::OfFile(broken.fileName()), box);
-        QVERIFY(kept && kept->isNull());
-
-        cache.clear();
-        QCOMPARE(cache.count(), 0);
-        QCOMPARE(cache.bytes(), 0);
-    }
-
-    void boundedByBytesLeastRecentlyUsedFirst() {
+    void theCacheKeepsEachVersionAndIsBoundedLeastRecentlyUsedFirst() {
         QTemporaryDir dir;
         const QSize box(100, 100);  // 40 000 bytes a picture
         CoverCache cache(130000);
@@ -101,72 +133,81 @@ private slots:
             sources.append(PictureSource::OfFile(
                 writePicture(dir, QString("p%1.png").arg(i), box, QColor(i * 60, 0, 0))));
         }
-        cache.pictures(sources.mid(0, 3), box);
+        for (int i = 0; i < 3; ++i) cache.store(sources[i], box, DecodePicture(sources[i], box));
         QCOMPARE(cache.count(), 3);
-        cache.picture(sources[0], box);  // used again: now the second is the oldest
-        cache.picture(sources[3], box);
+        QVERIFY(cache.find(sources[0], box));  // used again: now the second is the oldest
+        cache.store(sources[3], box, DecodePicture(sources[3], box));
         QCOMPARE(cache.count(), 3);
         QVERIFY(cache.bytes() <= 130000);
-        QVERIFY(!cache.cached(sources[1], box));
-        QVERIFY(cache.cached(sources[0], box) && cache.cached(sources[3], box));
+        QVERIFY(!cache.find(sources[1], box));
+        QVERIFY(cache.find(sources[0], box) && cache.find(sources[3], box));
+
+        // Rewritten with another size: not kept any more. A null answer is kept as well.
+        writePicture(dir, "p0.png", QSize(60, 30), Qt::blue);
+        QVERIFY(!cache.find(PictureSource::OfFile(sources[0].path), box));
+        cache.store(sources[3], QSize(9, 9), QImage());
+        const auto kept = cache.find(sources[3], QSize(9, 9));
+        QVERIFY(kept && kept->isNull());
+        cache.clear();
+        QCOMPARE(cache.count(), 0);
+        QCOMPARE(cache.bytes(), 0);
     }
 
-    void decodedAheadOnTheWorkerAndSideBySide() {
+    // The covers asked for are worked off on other threads and announced on the caller's;
+    // those of the page shown come before those asked ahead, and all are kept.
+    void coversAreWorkedOffTheScreensThread() {
         QTemporaryDir dir;
         const QSize box(64, 64);
-        QList<PictureSource> sources;
-        for (int i = 0; i < 9; ++i) {
-            sources.append(PictureSource::OfFile(writePicture(dir, QString("c%1.jpg").arg(i),
-                                                              QSize(640, 480), QColor(0, 0, 250))));
+        QList<CoverLoader::Request> page;
+        QList<CoverLoader::Request> next;
+        for (int i = 1; i <= 9; ++i) {
+            page.append(fileCover(i, writePicture(dir, QString("c%1.jpg").arg(i), QSize(640, 480),
+                                                  QColor(0, 0, 250))));
+            next.append(fileCover(9 + i, writePicture(dir, QString("n%1.jpg").arg(i), QSize(48, 64),
+                                                      QColor(250, 0, 0))));
         }
-        CoverCache cache;
-        cache.decodeAhead(sources.mid(0, 5), box);
-        cache.waitForDecodingAhead();
-        for (int i = 0; i < 5; ++i) QVERIFY(cache.cached(sources[i], box));
-        QVERIFY(!cache.cached(sources[5], box));
-        // The rest at once, over the cores; each in its place.
-        const QList<QImage> all = cache.pictures(sources, box);
-        QCOMPARE(all.size(), 9);
-        for (const QImage& image : all) QCOMPARE(image.size(), QSize(64, 48));
-        QCOMPARE(cache.count(), 9);
-        // A clear drops what was asked ahead and not yet decoded.
-        cache.clear();
-        cache.decodeAhead(sources, box);
-        cache.clear();
-        cache.waitForDecodingAhead();
-        QCOMPARE(cache.count(), 0);
+        next.append(fileCover(30, dir.filePath("missing.jpg")));
+        CoverLoader loader(1);  // one worker: the order shows
+        QList<int> order;
+        QList<QThread*> threads;
+        connect(&loader, &CoverLoader::coverDone, this, [&](int album, const QImage&) {
+            order.append(album);
+            threads.append(QThread::currentThread());
+        });
+        QCOMPARE(loader.cover(1, page[0].art, box).state, CoverLoader::Cover::State::Pending);
+        loader.ahead(next, box);
+        loader.showNow(page, box);
+        QTRY_COMPARE_WITH_TIMEOUT(order.size(), 19, 20000);
+        // The one taken before the page was asked for may be one of the next page's.
+        for (int album = 1; album <= 9; ++album) QVERIFY(order.mid(0, 10).contains(album));
+        for (QThread* thread : threads) QCOMPARE(thread, QThread::currentThread());
+        const CoverLoader::Cover first = loader.cover(1, page[0].art, box);
+        QCOMPARE(first.state, CoverLoader::Cover::State::Ready);
+        QCOMPARE(first.picture.size(), QSize(64, 48));
+        QCOMPARE(loader.cover(30, next.last().art, box).state, CoverLoader::Cover::State::None);
+        QCOMPARE(loader.cache().count(), 19);
+        // Asked again: nothing to work off.
+        loader.showNow(page, box);
+        QVERIFY(loader.isIdle());
+
+        // A clear forgets them, and what was asked and not started is not announced.
+        loader.clear();
+        QCOMPARE(loader.cover(1, page[0].art, box).state, CoverLoader::Cover::State::Pending);
+        order.clear();
+        loader.ahead(next, box);
+        loader.clear();
+        loader.waitUntilIdle();
+        QCoreApplication::processEvents();
+        QCOMPARE(order.size(), 0);
     }
 
-    void thePictureASongCarriesIsDecodedAndKeptAsAFileIs() {
-        QTemporaryDir dir;
-        const QString song = dir.filePath("1.mp3");
-        QVERIFY(testing::MakeSong(song));
-        QVERIFY(testing::EmbedPicture(song, testing::PictureBytes("PNG", 0x00ff00, 300), "image/png"));
-        const QSize box(100, 50);
-        const PictureSource source = PictureSource::InSong(song);
-        CoverCache cache;
-        const QImage first = cache.picture(source, box);
-        QCOMPARE(first.size(), QSize(50, 50));
-        QCOMPARE(first.pixelColor(25, 25), QColor(Qt::green));
-        QCOMPARE(cache.picture(source, box).cacheKey(), first.cacheKey());
-        // The song's file read as a picture is another picture, and none.
-        QVERIFY(!cache.cached(PictureSource::OfFile(song), box));
-        QVERIFY(cache.picture(PictureSource::OfFile(song), box).isNull());
-
-        // Bytes in the song that are no picture: no image, and that answer is kept as well.
-        const QString broken = dir.filePath("2.ogg");
-        QVERIFY(testing::MakeSong(broken));
-        QVERIFY(testing::EmbedPicture(broken, "not a picture", "image/jpeg"));
-        QVERIFY(cache.picture(PictureSource::InSong(broken), box).isNull());
-        QVERIFY(cache.cached(PictureSource::InSong(broken), box));
-    }
-
-    void songPicturesLookedUpOnceAndAheadUntilCleared() {
+    void thePictureASongCarriesIsFoundOnceAndDecoded() {
         QTemporaryDir dir;
         const QSize box(40, 40);
         // Album 1: the picture is in its second song; album 2: no song carries one.
-        QList<SongCovers::Album> albums = {{1, {}}, {2, {}}};
+        QList<CoverLoader::Request> albums = {{1, {}, {}}, {2, {}, {}}};
         for (int album = 1; album <= 2; ++album) {
+            albums[album - 1].art.songsNext = true;
             for (int k = 1; k <= 2; ++k) {
                 const QString song = dir.filePath(QString("%1-%2.flac").arg(album).arg(k));
                 QVERIFY(testing::MakeSong(song));
@@ -175,28 +216,62 @@ private slots:
         }
         QVERIFY(testing::EmbedPicture(albums[0].songs[1].path,
                                       testing::PictureBytes("PNG", 0x0000ff, 40), "image/png"));
-        CoverCache cache;
-        SongCovers songs(cache);
-        songs.findAhead(albums, box);
-        songs.waitForFindingAhead();
-        cache.waitForDecodingAhead();
-        QVERIFY(songs.isKnown(1) && songs.isKnown(2));
-        QCOMPARE(songs.picture(1), albums[0].songs[1]);
-        QVERIFY(!songs.picture(2));
-        const auto decoded = cache.cached(*songs.picture(1), box);
-        QVERIFY(decoded && decoded->pixelColor(20, 20) == QColor(Qt::blue));
+        CoverLoader loader;
+        QSignalSpy done(&loader, &CoverLoader::coverDone);
+        loader.ahead(albums, box);
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, 20000);
+        QVERIFY(loader.songsKnown(1) && loader.songsKnown(2));
+        QCOMPARE(loader.songPicture(1), albums[0].songs[1]);
+        QVERIFY(!loader.songPicture(2));
+        const CoverLoader::Cover one = loader.cover(1, albums[0].art, box);
+        QCOMPARE(one.state, CoverLoader::Cover::State::Ready);
+        QCOMPARE(one.picture.pixelColor(20, 20), QColor(Qt::blue));
+        QCOMPARE(loader.cover(2, albums[1].art, box).state, CoverLoader::Cover::State::None);
 
         // Known answers stay until cleared, even when the songs change.
         QVERIFY(testing::EmbedPicture(albums[1].songs[0].path,
                                       testing::PictureBytes("PNG", 0xff0000, 40), "image/png"));
-        songs.find({albums[1]});  // asked again: the answer kept is not replaced by a lookup
-        QVERIFY(!songs.picture(2));
-        songs.clear();
-        QVERIFY(!songs.isKnown(1) && !songs.isKnown(2));
-        songs.find(albums);
-        QCOMPARE(songs.picture(2), albums[1].songs[0]);
+        loader.showNow({albums[1]}, box);
+        QVERIFY(loader.isIdle());
+        QVERIFY(!loader.songPicture(2));
+        loader.clear();
+        loader.showNow({albums[1]}, box);
+        QTRY_COMPARE_WITH_TIMEOUT(loader.cover(2, albums[1].art, box).state,
+                                  CoverLoader::Cover::State::Ready, 20000);
+        QCOMPARE(loader.songPicture(2), albums[1].songs[0]);
+    }
+
+    // Leaving while a large picture is decoded does not wait for the decoding: it is
+    // cancelled at its next read. Held against the decoding's own time, so that a loaded
+    // machine slows both alike.
+    void leavingCancelsADecodingUnderWay() {
+        QTemporaryDir dir;
+        const QSize size(5000, 5000);  // a large PNG that real covers hardly reach
+        QImage noise(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
+            for (int x = 0; x < size.width(); ++x) line[x] = qRgb((x * 7) ^ y, x ^ (y * 3), x + y);
+        }
+        const QString path = dir.filePath("large.png");
+        QVERIFY(noise.save(path, "PNG"));
+        QVERIFY(QFileInfo(path).size() < kMaxPictureBytes);
+        noise = QImage();
+        QElapsedTimer whole;
+        whole.start();
+        QVERIFY(!DecodePicture(PictureSource::OfFile(path), QSize(300, 300)).isNull());
+        const qint64 decoding = whole.elapsed();
+
+        auto loader = std::make_unique<CoverLoader>();
+        loader->showNow({fileCover(1, path)}, QSize(300, 300));
+        QTRY_VERIFY_WITH_TIMEOUT(DecodeBytesInUse() > 0, 20000);
+        QElapsedTimer leaving;
+        leaving.start();
+        loader.reset();
+        const qint64 left = leaving.elapsed();
+        QVERIFY2(left * 3 < decoding, qPrintable(QString("%1 ms to leave, %2 ms to decode").arg(left).arg(decoding)));
+        QCOMPARE(DecodeBytesInUse(), 0);
     }
 };
 
-QTEST_MAIN(CoverCacheTest)
-#include "cover_cache_test.moc"
+QTEST_MAIN(CoverLoaderTest)
+#include "cover_loader_test.moc"
