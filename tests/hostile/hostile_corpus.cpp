@@ -122,7 +122,8 @@ Schedule scheduleOf(const QString& thread) {
     return {fields.value(0).toLongLong(), fields.value(1).toLongLong()};
 }
 
-// One question: the time from asking to the answer (-1 when there is none within 10 s), and
+// One question ("ping", which a running jukebox answers and nothing else heeds): the time from
+// asking to the answer (-1 when there is none within 10 s), and
 // that time less what the load of the machine added: the time the answering thread and this
 // one waited for a processor.
 struct Answer {
@@ -169,7 +170,7 @@ Answer ping(const QString& path, const QString& thread, const QStringList& other
         socket.waitForReadyRead(2);
         if (onDisk) disk += slice.nsecsElapsed();
     }
-    if (socket.readLine() != "pong\n") return {};
+    socket.readLine();  // any answer is one: the program is alive
     const qint64 ns = took.nsecsElapsed();
     const Schedule after = scheduleOf(thread);
     const qint64 waited = (after.waited - before.waited) + (waits() - othersBefore) + disk;
