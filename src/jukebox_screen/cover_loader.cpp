@@ -110,23 +110,27 @@ void CoverLoader::workOff() {
 }
 
 void CoverLoader::work(const Job& job) {
-    std::optional<PictureSource> picture = job.request.art.picture;
-    if (!picture && job.request.art.songsNext) {
-        QMutexLocker lock(&mutex_);
-        const auto known = songPictures_.constFind(job.request.album);
-        if (known != songPictures_.cend()) picture = *known;
-    }
-    if (!picture && job.request.art.songsNext && !songsKnown(job.request.album)) {
-        picture = FindSongPicture(job.request.songs, &cancelled_);
-        if (cancelled_) return;
-        QMutexLocker lock(&mutex_);
-        if (job.generation != generation_) return;
-        songPictures_.insert(job.request.album, picture);
+    const Request& request = job.request;
+    std::optional<PictureSource> picture = request.art.picture;
+    if (!picture && request.art.songsNext) {
+        bool known = false;
+        {
+            QMutexLocker lock(&mutex_);
+            const auto found = songPictures_.constFind(request.album);
+            known = found != songPictures_.cend();
+            if (known) picture = *found;
+        }
+        if (!known) {
+            picture = FindSongPicture(request.songs, &cancelled_);
+            if (cancelled_) return;
+            QMutexLocker lock(&mutex_);
+            if (job.generation != generation_) return;
+            songPictures_.insert(request.album, picture);
+        }
     }
     QImage image;
     if (picture) {
-        const std::optional<QImage> kept = cache_.find(*picture, job.box);
-        if (kept) {
+        if (const std::optional<QImage> kept = cache_.find(*picture, job.box)) {
             image = *kept;
         } else {
             image = DecodePicture(*picture, job.box, &cancelled_);
@@ -140,6 +144,7 @@ void CoverLoader::work(const Job& job) {
     announce(job, image);
 }
 
+// Called with the lock held.
 void CoverLoader::announce(const Job& job, const QImage& picture) {
     if (job.generation != generation_) return;
     const quint64 generation = job.generation;
