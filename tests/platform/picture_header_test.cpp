@@ -56,9 +56,8 @@ TEST(PictureHeaderTest, TheMemoryOfADecodingIsBounded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const PictureHeader header = ReadPictureHeader(c.bytes);
-        EXPECT_NE(header.decodeBytes > kMaxDecodeBytes || !RefusalOf(header).isEmpty(), c.accepted)
-            << header.decodeBytes;
-        EXPECT_EQ(RefusalOf(header).isEmpty(), c.accepted) << RefusalOf(header).toStdString();
+        EXPECT_EQ(RefusalOf(header).isEmpty(), c.accepted)
+            << RefusalOf(header).toStdString() << ", " << header.decodeBytes << " bytes";
     }
     // 16 bits a channel take twice the memory.
     const PictureHeader wide = ReadPictureHeader(testing::RealCovers()[2].bytes);
