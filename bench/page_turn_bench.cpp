@@ -6,7 +6,7 @@
 //    was shown (goal: at most 1/10 of the full decode and under 16 ms);
 //  - a jump with the thumb to a far page, with nothing decoded ahead: the screen's thread is
 //    held only to fill the slots with default covers (goal: under 16 ms), and the covers come
-//    in from the worker threads (goal: all in within 1/2 of the full decode).
+//    in from the worker threads (goal: all in within 1/5 of the full decode).
 // Each turn includes filling the nine slots (finding the picture files too) and painting the
 // whole screen.
 //
@@ -177,7 +177,7 @@ void measure(const CoverKeeping& keeping, int pages, int runs, const QSize& size
     report("jump to a far page, screen's thread held:", held);
     report("jump to a far page, all covers in:", far);
     reportRatio("neighbour turn / full decode:", neighbourRatio, 0.10);
-    reportRatio("far jump, covers in / full decode:", farRatio, 0.50);
+    reportRatio("far jump, covers in / full decode:", farRatio, 0.20);
     std::printf("neighbour turn under 16 ms: %s\n", median(neighbour) < 16 ? "yes" : "no");
     std::printf("far jump holds the screen under 16 ms: %s\n", median(held) < 16 ? "yes" : "no");
 }
