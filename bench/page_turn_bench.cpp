@@ -4,9 +4,11 @@
 // (the second of two songs of each Album carries it, so both are looked into):
 //  - a turn to a neighbouring page, whose pictures were decoded ahead while the page before
 //    was shown (goal: at most 1/10 of the full decode and under 16 ms);
-//  - a jump with the thumb to a far page, with nothing decoded ahead (goal: at most 1/5).
-// Each turn includes filling the nine slots (finding the pictures too) and painting the whole
-// screen.
+//  - a jump with the thumb to a far page, with nothing decoded ahead: the screen's thread is
+//    held only to fill the slots with default covers (goal: under 16 ms), and the covers come
+//    in from the worker threads (goal: all in within 1/5 of the full decode).
+// Each turn includes filling the nine slots (finding the picture files too) and painting the
+// whole screen.
 //
 //   page_turn_bench [--runs N] [--screen WxH]
 
@@ -29,6 +31,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -112,33 +115,46 @@ void measure(const CoverKeeping& keeping, int pages, int runs, const QSize& size
     QCoreApplication::processEvents();
 
     QElapsedTimer clock;
+    // The slots of the page shown hold their own covers, titles hidden.
+    const auto allIn = [&] {
+        for (int slot = 0; slot < 9; ++slot) {
+            const auto* title = window.findChild<QWidget*>(QStringLiteral("Label6(%1)").arg(slot));
+            if (!window.coverHasPicture(slot) || !title || title->isVisible()) return false;
+        }
+        return true;
+    };
+    // The time the screen's thread is held by a page turn: filling the slots and painting.
     const auto turnTo = [&](int page) {
         clock.start();
         window.pages().FillAlbumPage(page);
         window.repaint();
-        const double ms = clock.nsecsElapsed() / 1e6;
-        for (int slot = 0; slot < 9; ++slot) {
-            const auto* title = window.findChild<QWidget*>(QStringLiteral("Label6(%1)").arg(slot));
-            if (!window.coverHasPicture(slot) || !title || title->isVisible())
-                qFatal("page %d slot %d shows no cover of its own", page, slot);
-        }
-        return ms;
+        return clock.nsecsElapsed() / 1e6;
     };
     const auto waitForAhead = [&] {
-        window.songCovers().waitForFindingAhead();
-        window.coverCache().waitForDecodingAhead();
+        window.coverLoader().waitUntilIdle();
+        QCoreApplication::processEvents();
     };
 
-    std::vector<double> full, neighbour, far, neighbourRatio, farRatio;
+    std::vector<double> full, neighbour, held, far, neighbourRatio, farRatio;
     for (int r = 0; r < runs; ++r) {
-        // Start on page 1 with nothing decoded ahead, as after a reload, and jump to the last.
+        // Start on page 1 with nothing decoded ahead, as after a reload, and jump to the last:
+        // the screen shows default covers at once and its own ones as they come in.
         window.forgetCovers();
         window.pages().FillAlbumPage(1);
         waitForAhead();
         window.forgetCovers();
-        const double jump = turnTo(pages);
+        QElapsedTimer jumped;
+        jumped.start();
+        const double jumpHeld = turnTo(pages);
+        while (!allIn()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            QThread::usleep(200);
+        }
+        window.repaint();
+        const double jump = jumped.nsecsElapsed() / 1e6;
         waitForAhead();  // the page before it, looked up and decoded ahead
         const double turn = turnTo(pages - 1);
+        if (!allIn()) qFatal("page %d: a cover decoded ahead is not shown at once", pages - 1);
 
         clock.start();
         for (int album = 9 * (pages - 2); album < 9 * (pages - 1); ++album) {
@@ -148,19 +164,22 @@ void measure(const CoverKeeping& keeping, int pages, int runs, const QSize& size
         const double whole = clock.nsecsElapsed() / 1e6;
         full.push_back(whole);
         neighbour.push_back(turn);
+        held.push_back(jumpHeld);
         far.push_back(jump);
         neighbourRatio.push_back(turn / whole);
         farRatio.push_back(jump / whole);
     }
     std::printf("\n%s: screen %dx%d, %d runs\n", keeping.name, size.width(), size.height(), runs);
-    std::printf("cover cache: %d pictures, %.1f MB\n", window.coverCache().count(),
-                window.coverCache().bytes() / 1e6);
+    std::printf("cover cache: %d pictures, %.1f MB\n", window.coverLoader().cache().count(),
+                window.coverLoader().cache().bytes() / 1e6);
     report("full-size decode of the nine pictures:", full);
     report("turn to a neighbouring page (decoded ahead):", neighbour);
-    report("jump to a far page (nothing ahead):", far);
+    report("jump to a far page, screen's thread held:", held);
+    report("jump to a far page, all covers in:", far);
     reportRatio("neighbour turn / full decode:", neighbourRatio, 0.10);
-    reportRatio("far jump / full decode:", farRatio, 0.20);
+    reportRatio("far jump, covers in / full decode:", farRatio, 0.20);
     std::printf("neighbour turn under 16 ms: %s\n", median(neighbour) < 16 ? "yes" : "no");
+    std::printf("far jump holds the screen under 16 ms: %s\n", median(held) < 16 ? "yes" : "no");
 }
 
 }  // namespace

@@ -89,9 +89,11 @@ QList<PictureSource> SongsOfAlbum(const Catalogue& catalogue, int album, const F
     return songs;
 }
 
-std::optional<PictureSource> FindSongPicture(const QList<PictureSource>& songs) {
+std::optional<PictureSource> FindSongPicture(const QList<PictureSource>& songs,
+                                             const std::atomic<bool>* cancelled) {
     for (const PictureSource& song : songs) {
-        if (!ReadEmbeddedPicture(song.path).isEmpty())
+        if (cancelled && cancelled->load()) return std::nullopt;
+        if (EmbeddedPictureSize(song.path, cancelled) > 0)
             return PictureSource::InSong(song.path, song.shownPath);
     }
     return std::nullopt;

@@ -33,9 +33,11 @@ AlbumArt FindAlbumArt(const QString& albumPath, const FileSystem& fs);
 // Album's order, as sources not yet looked into.
 QList<PictureSource> SongsOfAlbum(const Catalogue& catalogue, int album, const FileSystem& fs);
 
-// 3. The first of these songs whose tags carry a picture. Parses the songs (TagLib): safe on
-//    any thread, but not cheap.
-std::optional<PictureSource> FindSongPicture(const QList<PictureSource>& songs);
+// 3. The first of these songs whose tags carry a picture (of at most kMaxPictureBytes; the
+//    picture is not copied out). Parses the songs (TagLib): safe on any thread, but not
+//    cheap. `cancelled` stops the search (none is found then).
+std::optional<PictureSource> FindSongPicture(const QList<PictureSource>& songs,
+                                             const std::atomic<bool>* cancelled = nullptr);
 
 // All three rules for Album `album` of the Catalogue.
 AlbumArt FindAlbumArt(const Catalogue& catalogue, int album, const FileSystem& fs);

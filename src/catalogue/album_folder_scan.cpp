@@ -1,6 +1,7 @@
 #include "album_folder_scan.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <dirent.h>
@@ -48,13 +49,20 @@ bool lessWithoutCase(const QString& a, const QString& b) {
     return c != 0 ? c < 0 : a < b;
 }
 
+bool isInside(const QString& canonicalPath, const QString& canonicalRoot) {
+    if (canonicalPath.isEmpty() || canonicalRoot.isEmpty()) return false;
+    if (canonicalPath == canonicalRoot || canonicalRoot == u"/") return true;
+    return canonicalPath.startsWith(canonicalRoot) && canonicalPath.at(canonicalRoot.size()) == u'/';
+}
+
 class Walker {
 public:
-    Walker(AlbumFolderScan& scan, const std::function<bool(const QString&)>& visited)
-        : scan_(scan), visited_(visited) {}
+    Walker(AlbumFolderScan& scan, const std::function<bool(const QString&)>& visited,
+           QString canonicalRoot)
+        : scan_(scan), visited_(visited), root_(std::move(canonicalRoot)) {}
 
     // Returns false when the walk was stopped.
-    bool walk(const QString& folder) {
+    bool walk(const QString& folder, int depth) {
         struct stat st {};
         if (::stat(QFile::encodeName(folder).constData(), &st) != 0) {
             scan_.unreadable.push_back({folder, QString::fromLocal8Bit(std::strerror(errno))});
@@ -62,6 +70,14 @@ public:
         }
         const auto key = std::make_pair(st.st_dev, st.st_ino);
         if (seen_.contains(key)) return true;
+        if (seen_.size() >= kMaxScanFolders) {
+            if (!countReported_) {
+                scan_.notFollowed.push_back(
+                    {folder, QStringLiteral("more than %1 folders in all").arg(kMaxScanFolders)});
+            }
+            countReported_ = true;
+            return true;
+        }
         seen_.insert(key);
         if (visited_ && !visited_(folder)) return false;
 
@@ -80,14 +96,24 @@ public:
             const QString path = JoinNativePath(folder, name);
             bool isFolder = entry->d_type == DT_DIR;
             bool isFile = entry->d_type == DT_REG;
-            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            bool isLink = entry->d_type == DT_LNK;
+            if (entry->d_type == DT_UNKNOWN) {
+                struct stat own {};
+                isLink = ::lstat(QFile::encodeName(path).constData(), &own) == 0 && S_ISLNK(own.st_mode);
+            }
+            if (isLink || entry->d_type == DT_UNKNOWN) {
                 struct stat target {};
                 if (::stat(QFile::encodeName(path).constData(), &target) == 0) {
                     isFolder = S_ISDIR(target.st_mode);
                     isFile = S_ISREG(target.st_mode);
                 }
             }
-            if (isFolder) {
+            if (isFolder && isLink && !LiesInside(path, root_)) {
+                scan_.notFollowed.push_back({path, QStringLiteral("a link out of the folder")});
+            } else if (isFolder && QFile::encodeName(name) != raw) {
+                // Its path could not be given back to the system, nor stand in a playlist.
+                scan_.unreadable.push_back({path, QStringLiteral("its name is not valid text")});
+            } else if (isFolder) {
                 subfolders.append(name);
             } else if (isFile && IsPlaylistFileName(name)) {
                 playlists.append(name);
@@ -113,7 +139,13 @@ public:
         }
         std::sort(subfolders.begin(), subfolders.end(), lessWithoutCase);
         for (const QString& sub : subfolders) {
-            if (!walk(JoinNativePath(folder, sub))) return false;
+            const QString path = JoinNativePath(folder, sub);
+            if (depth >= kMaxScanDepth) {
+                scan_.notFollowed.push_back(
+                    {path, QStringLiteral("more than %1 folders deep").arg(kMaxScanDepth)});
+                continue;
+            }
+            if (!walk(path, depth + 1)) return false;
         }
         return true;
     }
@@ -121,7 +153,9 @@ public:
 private:
     AlbumFolderScan& scan_;
     const std::function<bool(const QString&)>& visited_;
+    const QString root_;
     QSet<std::pair<dev_t, ino_t>> seen_;
+    bool countReported_ = false;
 };
 
 }  // namespace
@@ -138,12 +172,17 @@ bool IsPlaylistFileName(const QString& name) {
     return hasExtension(name, kPlaylistExtensions);
 }
 
+bool LiesInside(const QString& nativePath, const QString& canonicalRoot) {
+    return isInside(QFileInfo(nativePath).canonicalFilePath(), canonicalRoot);
+}
+
 AlbumFolderScan ScanAlbumFolders(const QString& nativeFolder,
                                  const std::function<bool(const QString&)>& visited) {
     AlbumFolderScan scan;
     QString folder = nativeFolder;
     while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
-    scan.cancelled = !Walker(scan, visited).walk(folder);
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    scan.cancelled = !Walker(scan, visited, root).walk(folder, 0);
     return scan;
 }
 

@@ -38,14 +38,26 @@ struct AlbumFolderScan {
     std::vector<AlbumFolder> albums;
     std::vector<FolderWithPlaylist> withPlaylist;
     std::vector<ScanProblem> unreadable;
+    std::vector<ScanProblem> notFollowed;  // links out of the folder, folders past the bounds
     bool cancelled = false;
 };
 
-// Walks a native folder and every folder below it. Hidden names (beginning with ".") are left
-// out, as the jukebox never sees them; a folder reached twice through links is walked once.
-// Song names that a playlist line cannot hold (control characters, "\", bytes that are not
-// text) are reported as unreadable. `visited` is told each folder walked and stops the walk
-// when it returns false.
+// The walk's bounds: how deep below the folder it goes, and how many folders it looks into.
+inline constexpr int kMaxScanDepth = 32;
+inline constexpr int kMaxScanFolders = 100000;
+
+// Whether `nativePath` lies at or below `canonicalRoot` (itself canonical) once every link
+// on its way is followed. A path that does not exist lies nowhere.
+bool LiesInside(const QString& nativePath, const QString& canonicalRoot);
+
+// Walks a native folder and every folder below it, and never leaves it: a link to a folder is
+// followed only when the folder it leads to lies inside the folder walked (a folder reached
+// twice is walked once); the walk goes at most kMaxScanDepth folders deep and looks into at
+// most kMaxScanFolders folders. What it does not follow is listed in `notFollowed`. Hidden
+// names (beginning with ".") are left out, as the jukebox never sees them. Song names that a
+// playlist line cannot hold (control characters, "\", bytes that are not text) are reported
+// as unreadable. `visited` is told each folder walked and stops the walk when it returns
+// false.
 AlbumFolderScan ScanAlbumFolders(const QString& nativeFolder,
                                  const std::function<bool(const QString&)>& visited = {});
 

@@ -9,8 +9,6 @@ namespace platterix {
 
 namespace {
 
-constexpr qint64 kMaxPictureBytes = 64 * 1024 * 1024;
-
 PictureSource sourceOf(PictureSource::Kind kind, const QString& nativePath,
                        const QString& shownPath) {
     const QFileInfo info(nativePath);
@@ -43,10 +41,12 @@ QString PictureSource::text() const {
     return kind == Kind::InSong ? QStringLiteral("embedded:") + shownPath : shownPath;
 }
 
-QByteArray ReadPictureBytes(const PictureSource& source) {
+QByteArray ReadPictureBytes(const PictureSource& source, const std::atomic<bool>* cancelled) {
     // A FIFO or device named like a picture would block or never end.
     if (!QFileInfo(source.path).isFile()) return {};
-    if (source.kind == PictureSource::Kind::InSong) return ReadEmbeddedPicture(source.path);
+    if (source.kind == PictureSource::Kind::InSong) {
+        return ReadEmbeddedPicture(source.path, cancelled);
+    }
     QFile file(source.path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPictureBytes) return {};
     return file.read(kMaxPictureBytes);

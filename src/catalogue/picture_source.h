@@ -4,7 +4,14 @@
 #include <QDateTime>
 #include <QString>
 
+#include <atomic>
+
 namespace platterix {
+
+// The largest picture read, from a file or from a song's tags. Covers are a few MiB.
+inline constexpr qint64 kMaxPictureBytes = 64LL * 1024 * 1024;
+// The most of a song's tags read to find its picture: the picture and the song's other tags.
+inline constexpr qint64 kMaxEmbeddedTagBytes = kMaxPictureBytes + 1024 * 1024;
 
 // Where a cover picture comes from, and which version of it was seen: a picture file, or a
 // song whose tags carry the picture. Two sources name the same picture when their kind and
@@ -36,8 +43,9 @@ struct PictureSource {
 };
 
 // The encoded picture of a source (the file's bytes, or the picture in the song's tags);
-// empty when it cannot be read. Only regular files are read, at most 64 MiB of a picture
-// file. Safe on any thread.
-QByteArray ReadPictureBytes(const PictureSource& source);
+// empty when it cannot be read or is larger than kMaxPictureBytes. Only regular files are
+// read. `cancelled` stops the reading. Safe on any thread.
+QByteArray ReadPictureBytes(const PictureSource& source,
+                            const std::atomic<bool>* cancelled = nullptr);
 
 }  // namespace platterix

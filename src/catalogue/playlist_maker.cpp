@@ -240,6 +240,8 @@ PlaylistMakerReport MakeAlbumPlaylists(const QString& nativeFolder,
         ScanAlbumFolders(nativeFolder, [&](const QString& folder) { return tell(0, 0, folder); });
     report.skipped = std::move(scan.withPlaylist);
     report.unreadable = std::move(scan.unreadable);
+    report.notFollowed = std::move(scan.notFollowed);
+    const QString root = QFileInfo(nativeFolder).canonicalFilePath();
     if (scan.cancelled) {
         report.cancelled = true;
         return report;
@@ -276,6 +278,10 @@ PlaylistMakerReport MakeAlbumPlaylists(const QString& nativeFolder,
         const QString path = JoinNativePath(playlist.folder, numberedName(playlist.name, std::max(1, playlist.attempt)));
         if (playlist.attempt == 0) {
             report.notWritten.push_back({path, QStringLiteral("every name up to (99) is taken")});
+            continue;
+        }
+        if (!LiesInside(playlist.folder, root)) {
+            report.notWritten.push_back({path, QStringLiteral("its folder now leads out of %1").arg(nativeFolder)});
             continue;
         }
         if (options.dryRun) {

@@ -52,6 +52,7 @@ struct PlaylistMakerReport {
     std::vector<FolderWithPlaylist> skipped;     // a playlist was there already
     std::vector<ScanProblem> unreadable;         // folders and songs that could not be read
     std::vector<ScanProblem> notWritten;         // playlists that could not be written
+    std::vector<ScanProblem> notFollowed;        // links out of the folder, folders past bounds
     bool cancelled = false;
 
     bool anyFailed() const { return !unreadable.empty() || !notWritten.empty(); }
@@ -71,8 +72,10 @@ struct PlaylistMakerOptions {
 };
 
 // Makes one extended M3U for every folder at or below `nativeFolder` that holds songs and no
-// playlist. An existing file is never replaced or changed: when the album's name is taken,
-// "Name (2).m3u" and so on up to 99 are tried.
+// playlist (walked as ScanAlbumFolders walks, never out of the folder). An existing file is
+// never replaced or changed: when the album's name is taken, "Name (2).m3u" and so on up to 99
+// are tried. Nothing is written outside `nativeFolder`: a folder that has come to lead out of
+// it since the walk (a link put in its place) is not written to.
 PlaylistMakerReport MakeAlbumPlaylists(const QString& nativeFolder,
                                        const PlaylistMakerOptions& options = {});
 

@@ -1,8 +1,12 @@
 #include "song_tags.h"
 
+#include "bounded_song_stream.h"
+#include "picture_source.h"
+
 #include <QFile>
 
 #include <algorithm>
+#include <memory>
 
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
@@ -36,8 +40,12 @@ int LeadingNumber(const QString& text) {
 
 SongTags ReadSongTags(const QString& nativePath) {
     SongTags tags;
-    const QByteArray name = QFile::encodeName(nativePath);
-    TagLib::FileRef file(name.constData(), true, TagLib::AudioProperties::Average);
+    // Bounded as the search for a song's picture is: a lying tag or a file with no frame
+    // costs a bounded read.
+    const std::unique_ptr<BoundedSongStream> stream =
+        BoundedSongStream::Open(nativePath, kMaxEmbeddedTagBytes, kMaxEmbeddedTagBytes);
+    if (!stream) return tags;
+    TagLib::FileRef file(stream.get(), true, TagLib::AudioProperties::Average);
     if (file.isNull()) return tags;
     tags.readable = true;
     if (const TagLib::Tag* tag = file.tag()) {

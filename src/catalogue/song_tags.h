@@ -16,7 +16,8 @@ struct SongTags {
     int seconds = 0;  // the stream's duration in whole seconds
 };
 
-// Reads the tags and the duration of a song (native path) through TagLib. A file TagLib
+// Reads the tags and the duration of a song (native path) through TagLib, within the bounds
+// of BoundedSongStream (only a regular file, at most kMaxEmbeddedTagBytes read). A file TagLib
 // cannot parse gives an unreadable result with empty fields.
 SongTags ReadSongTags(const QString& nativePath);
 

@@ -1,6 +1,7 @@
 #include "make_playlists_dialog.h"
 
 #include "platform/file_system.h"
+#include "platform/text_codec.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,9 +17,9 @@ namespace platterix {
 
 namespace {
 
-// A path in drive form when it lies on a drive, else as it is.
+// A path in drive form when it lies on a drive, else as it is; escaped, on one line.
 QString shown(const QString& nativePath, const FileSystem& fs) {
-    return fs.fromNative(nativePath).value_or(nativePath);
+    return OneLineText(fs.fromNative(nativePath).value_or(nativePath));
 }
 
 // Lists at most a screenful of problems; the count says how many there are in all.
@@ -28,7 +29,7 @@ void appendProblems(QString& text, const QString& heading, const std::vector<Sca
     constexpr std::size_t kShown = 10;
     text += QStringLiteral("\n\n%1 (%2):").arg(heading).arg(problems.size());
     for (std::size_t i = 0; i < problems.size() && i < kShown; ++i) {
-        text += QStringLiteral("\n%1 (%2)").arg(shown(problems[i].path, fs), problems[i].reason);
+        text += QStringLiteral("\n%1 (%2)").arg(shown(problems[i].path, fs), OneLineText(problems[i].reason));
     }
     if (problems.size() > kShown) text += QStringLiteral("\n...");
 }
@@ -79,7 +80,7 @@ MakePlaylistsDialog::MakePlaylistsDialog(const QString& folder, const QString& n
     layout->addWidget(Status);
     layout->addWidget(Progress);
     layout->addWidget(Cancel, 0, Qt::AlignRight);
-    Status->setText(QStringLiteral("Looking for album folders in %1").arg(folder_));
+    Status->setText(QStringLiteral("Looking for album folders in %1").arg(OneLineText(folder_)));
 }
 
 MakePlaylistsDialog::~MakePlaylistsDialog() {
@@ -117,13 +118,13 @@ void MakePlaylistsDialog::reject() {
 void MakePlaylistsDialog::showProgress(const PlaylistMakerProgress& progress) {
     if (cancelled_) return;
     if (progress.total == 0) {
-        Status->setText(QStringLiteral("Looking for album folders in %1").arg(folder_));
+        Status->setText(QStringLiteral("Looking for album folders in %1").arg(OneLineText(folder_)));
         return;
     }
     Progress->setRange(0, progress.total);
     Progress->setValue(progress.done);
     if (!progress.folder.isEmpty()) {
-        const QString name = QFileInfo(progress.folder).fileName();
+        const QString name = OneLineText(QFileInfo(progress.folder).fileName());
         Status->setText(QStringLiteral("Album folder %1 of %2: %3")
                             .arg(progress.done + 1)
                             .arg(progress.total)
@@ -144,10 +145,11 @@ QString MakePlaylistsSummary(const PlaylistMakerReport& report, const FileSystem
     for (const auto& made : report.made) {
         if (made.nameTaken.isEmpty()) continue;
         text += QStringLiteral("\n%1 was taken: made %2 instead")
-                    .arg(made.nameTaken, QFileInfo(made.playlist).fileName());
+                    .arg(OneLineText(made.nameTaken), OneLineText(QFileInfo(made.playlist).fileName()));
     }
     appendProblems(text, QStringLiteral("Could not be read"), report.unreadable, fs);
     appendProblems(text, QStringLiteral("Could not be written"), report.notWritten, fs);
+    appendProblems(text, QStringLiteral("Not followed"), report.notFollowed, fs);
     return text;
 }
 

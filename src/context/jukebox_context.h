@@ -16,15 +16,16 @@ namespace platterix {
 // operator's notices.
 struct JukeboxContext {
     explicit JukeboxContext(WindowManager& manager)
-        : fs(RememberedDriveMap(config)), windowManager(manager) {}
+        : config(ProgramConfig::defaultPath(), &notices), fs(RememberedDriveMap(config)),
+          windowManager(manager) {}
 
-    ProgramConfig config;  // the program's own choices, beside the settings file (first: the
-                           // drive map reads the letters remembered there)
+    OperatorNotices notices;  // first: the configuration reports its failed writes here
+    ProgramConfig config;  // the program's own choices, beside the settings file (before the
+                           // drive map, which reads the letters remembered there)
     FileSystem fs;
     SettingsState settings;
     Catalogue catalogue;
     StartupMarkers markers;
-    OperatorNotices notices;
     WindowManager& windowManager;
 };
 

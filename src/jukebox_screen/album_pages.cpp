@@ -19,35 +19,27 @@ bool AlbumPages::holdsAlbum(int page, int slot) const {
     return page >= 1 && album < kAlbumSlots && !catalogue_.AlbumPaths[album].isEmpty();
 }
 
-std::array<AlbumArt, kAlbumsPerPage> AlbumPages::artOf(int page, QList<int>& songAlbums) const {
+std::array<AlbumArt, kAlbumsPerPage> AlbumPages::artOf(int page) const {
     std::array<AlbumArt, kAlbumsPerPage> arts;
-    for (int slot = 0; slot < kAlbumsPerPage && holdsAlbum(page, slot); ++slot) {
+    for (int slot = 0; slot < kAlbumsPerPage && holdsAlbum(page, slot); ++slot)
         arts[slot] = FindAlbumArt(catalogue_.AlbumPaths[AlbumOfSlot(page, slot)], fs_);
-        if (arts[slot].songsNext) songAlbums.append(AlbumOfSlot(page, slot));
-    }
     return arts;
 }
 
-QList<PictureSource> AlbumPages::picturesOf(const std::array<AlbumArt, kAlbumsPerPage>& arts) {
-    QList<PictureSource> pictures;
-    for (const AlbumArt& art : arts) {
-        if (art.picture) pictures.append(*art.picture);
-    }
-    return pictures;
+QList<std::pair<int, AlbumArt>> AlbumPages::coversOf(int page) const {
+    QList<std::pair<int, AlbumArt>> covers;
+    const std::array<AlbumArt, kAlbumsPerPage> arts = artOf(page);
+    for (int slot = 0; slot < kAlbumsPerPage && holdsAlbum(page, slot); ++slot)
+        covers.append({AlbumOfSlot(page, slot), arts[slot]});
+    return covers;
 }
 
 void AlbumPages::FillAlbumPage(int page) {
     // Each folder is listed once for the lookups of the three pages below, however many
     // names are looked for in it.
     const FileSystem::ListingCacheScope listings(fs_);
-    QList<int> songAlbums;
-    std::array<AlbumArt, kAlbumsPerPage> arts = artOf(page, songAlbums);
-    // Albums without a picture file: the pictures their songs carry.
-    const QList<std::optional<PictureSource>> inSongs = effects_.songPictures(songAlbums);
-    for (qsizetype i = 0; i < songAlbums.size(); ++i)
-        arts[SlotOfAlbum(songAlbums[i])].picture = inSongs[i];
-    effects_.preparePictures(picturesOf(arts));
-
+    const std::array<AlbumArt, kAlbumsPerPage> arts = artOf(page);
+    effects_.newCoverPage();
     for (int slot = 0; slot < kAlbumsPerPage; ++slot) {
         if (!holdsAlbum(page, slot)) {
             // The Catalogue has no gaps: this slot and every later one are empty.
@@ -58,23 +50,20 @@ void AlbumPages::FillAlbumPage(int page) {
             break;
         }
         const AlbumArt& art = arts[slot];
-        if (art.picture && effects_.showCoverPicture(slot, *art.picture)) {
+        if (effects_.showCoverPicture(slot, AlbumOfSlot(page, slot), art)) {
             effects_.setTitleVisible(slot, false);
             continue;
         }
-        // No picture of its own, or one that cannot be decoded: the default cover, titled.
+        // No picture of its own, one that cannot be decoded, or one not ready yet (it takes
+        // the default cover's place when it is): the default cover, titled.
         effects_.setTitle(slot, art.title);
         effects_.setTitleVisible(slot, true);
         effects_.showDefaultCover(slot);
     }
 
     // The pages on either side are the likeliest next turns.
-    if (page >= 1 && page <= PageCount(catalogue_.AlbumCount)) {
-        QList<int> songAlbumsAhead;
-        const auto next = artOf(page + 1, songAlbumsAhead);
-        const auto before = artOf(page - 1, songAlbumsAhead);
-        effects_.decodePicturesAhead(picturesOf(next) + picturesOf(before), songAlbumsAhead);
-    }
+    if (page >= 1 && page <= PageCount(catalogue_.AlbumCount))
+        effects_.prepareCoversAhead(coversOf(page + 1) + coversOf(page - 1));
 }
 
 void AlbumPages::HScroll1_Change(int value) {

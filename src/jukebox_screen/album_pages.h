@@ -37,10 +37,10 @@ public:
 
 private:
     bool holdsAlbum(int page, int slot) const;
-    // The picture files of the Albums of a page (by slot); the Albums whose songs are to be
-    // looked into next are added to `songAlbums`.
-    std::array<AlbumArt, kAlbumsPerPage> artOf(int page, QList<int>& songAlbums) const;
-    static QList<PictureSource> picturesOf(const std::array<AlbumArt, kAlbumsPerPage>& arts);
+    // What the folders of the Albums of a page hold (by slot), for the slots that hold one.
+    std::array<AlbumArt, kAlbumsPerPage> artOf(int page) const;
+    // The same with each Album's number, for the covers made ready ahead.
+    QList<std::pair<int, AlbumArt>> coversOf(int page) const;
 
     ScreenState& state_;
     const Catalogue& catalogue_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/picture_source.h"
+#include "catalogue/album_art.h"
 #include "screen_effects.h"
 
 #include <QList>
@@ -14,21 +14,21 @@ namespace platterix {
 // common effects.
 class BrowseEffects : public ScreenEffects {
 public:
-    // The cover of slot s (0..8): a picture (false when it cannot be read or decoded, and
-    // then the slot is left as it was), the default cover, or nothing at all.
-    virtual bool showCoverPicture(int slot, const PictureSource& picture) = 0;
+    // A page is about to be filled: the covers asked for before and not started yet are not
+    // wanted first any more, and no slot waits for one.
+    virtual void newCoverPage() = 0;
+    // The cover of slot s (0..8) for Album `album`, whose folder holds `art`: its picture when
+    // it is decoded already (true). Otherwise false, and the slot is left as it was; a picture
+    // that is yet to be found or decoded (the folder's, else one the Album's songs carry) is
+    // then made ready off the screen's thread and put into the slot when it is, its title
+    // hidden, unless the slot has been given another cover by then.
+    virtual bool showCoverPicture(int slot, int album, const AlbumArt& art) = 0;
     virtual void showDefaultCover(int slot) = 0;
     virtual void clearCover(int slot) = 0;
     virtual bool coverHasPicture(int slot) const = 0;
-    // The pictures carried by the songs of these Albums (none where no song carries one), for
-    // Albums without a picture file; looked up now where they are not known yet.
-    virtual QList<std::optional<PictureSource>> songPictures(const QList<int>& albums) = 0;
-    // The pictures of the page about to be shown, decoded together before its slots are
-    // filled; and those of the pages the visitor may turn to next, decoded ahead while nobody
-    // waits for them, with the pictures of these Albums' songs looked up ahead first.
-    virtual void preparePictures(const QList<PictureSource>& pictures) = 0;
-    virtual void decodePicturesAhead(const QList<PictureSource>& pictures,
-                                     const QList<int>& songAlbums) = 0;
+    // The covers of the pages the visitor may turn to next (Albums and what their folders
+    // hold), made ready ahead while nobody waits for them.
+    virtual void prepareCoversAhead(const QList<std::pair<int, AlbumArt>>& covers) = 0;
 
     // The album title `Label6(slot)` over the cover.
     virtual void setTitle(int slot, const QString& caption) = 0;

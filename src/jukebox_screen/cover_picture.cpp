@@ -1,7 +1,6 @@
 #include "cover_picture.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include "platform/picture_decoder.h"
 
 #include <algorithm>
 
@@ -15,24 +14,9 @@ QRect FitPictureInto(const QSize& picture, const QRect& cell) {
                  cell.y() + (cell.height() - shown.height()) / 2, shown.width(), shown.height());
 }
 
-QImage DecodePicture(const PictureSource& source, const QSize& box) {
-    QByteArray bytes = ReadPictureBytes(source);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    // A picture turned by its orientation tag fits with its sides swapped; the decoder's
-    // scaled size is the one before the turn.
-    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-    QSize size = reader.size();
-    if (size.isValid() && turned) size.transpose();
-    const QRect shown = FitPictureInto(size, QRect(QPoint(0, 0), box));
-    if (!shown.isEmpty() && shown.width() < size.width()) {
-        QSize scaled = shown.size();
-        if (turned) scaled.transpose();
-        reader.setScaledSize(scaled);
-    }
-    return reader.read();
+QImage DecodePicture(const PictureSource& source, const QSize& box,
+                     const std::atomic<bool>* cancelled) {
+    return DecodePictureBytes(ReadPictureBytes(source, cancelled), box, cancelled);
 }
 
 }  // namespace platterix

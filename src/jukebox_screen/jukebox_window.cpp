@@ -138,6 +138,7 @@ JukeboxWindow::JukeboxWindow(JukeboxContext& context, QWidget* parent)
     connect(&Timer4, &QTimer::timeout, this, [this] { Timer4_Timer(state_, *this); });
     connect(&Timer5, &QTimer::timeout, this, [this] { Timer5_Timer(state_, queue_, *this); });
     buildElements();
+    connect(&covers_, &CoverLoader::coverDone, this, &JukeboxWindow::coverDone);
     setAttribute(Qt::WA_AcceptTouchEvents);
     touchClock_.start();
     longPress_.setSingleShot(true);
@@ -535,7 +536,7 @@ void JukeboxWindow::releaseScreen() {
 
 void JukeboxWindow::forgetCovers() {
     covers_.clear();
-    songCovers_.clear();
+    coverAwaited_.fill(0);
 }
 
 void JukeboxWindow::resetForReload() {
@@ -646,42 +647,47 @@ QSize JukeboxWindow::coverBox() const {
     return Image1[0]->size() * devicePixelRatio();
 }
 
-QList<SongCovers::Album> JukeboxWindow::songsToLookInto(const QList<int>& albums) const {
-    QList<SongCovers::Album> unknown;
-    for (int album : albums) {
-        if (!songCovers_.isKnown(album))
-            unknown.append({album, SongsOfAlbum(catalogue_, album, context_.fs)});
+CoverLoader::Request JukeboxWindow::coverRequest(int album, const AlbumArt& art) const {
+    CoverLoader::Request request{album, art, {}};
+    if (!art.picture && art.songsNext && !covers_.songsKnown(album))
+        request.songs = SongsOfAlbum(catalogue_, album, context_.fs);
+    return request;
+}
+
+void JukeboxWindow::newCoverPage() {
+    coverAwaited_.fill(0);
+    covers_.newPage();
+}
+
+bool JukeboxWindow::showCoverPicture(int slot, int album, const AlbumArt& art) {
+    coverAwaited_[slot] = 0;
+    const CoverLoader::Cover cover = covers_.cover(album, art, coverBox());
+    if (cover.state == CoverLoader::Cover::State::Ready) {
+        Image1[slot]->setPicture(cover.picture);
+        Image1[slot]->show();
+        return true;
     }
-    return unknown;
-}
-
-QList<std::optional<PictureSource>> JukeboxWindow::songPictures(const QList<int>& albums) {
-    songCovers_.find(songsToLookInto(albums));
-    QList<std::optional<PictureSource>> pictures;
-    for (int album : albums) pictures.append(songCovers_.picture(album));
-    return pictures;
-}
-
-void JukeboxWindow::preparePictures(const QList<PictureSource>& pictures) {
-    covers_.pictures(pictures, coverBox());
-}
-
-void JukeboxWindow::decodePicturesAhead(const QList<PictureSource>& pictures,
-                                        const QList<int>& songAlbums) {
-    QList<PictureSource> known = pictures;
-    for (int album : songAlbums) {
-        if (const std::optional<PictureSource> picture = songCovers_.picture(album)) known.append(*picture);
+    if (cover.state == CoverLoader::Cover::State::Pending) {
+        coverAwaited_[slot] = album;
+        covers_.showNow({coverRequest(album, art)}, coverBox());
     }
-    covers_.decodeAhead(known, coverBox());
-    songCovers_.findAhead(songsToLookInto(songAlbums), coverBox());
+    return false;
 }
 
-bool JukeboxWindow::showCoverPicture(int slot, const PictureSource& source) {
-    const QImage picture = covers_.picture(source, coverBox());
-    if (picture.isNull()) return false;
-    Image1[slot]->setPicture(picture);
-    Image1[slot]->show();
-    return true;
+void JukeboxWindow::prepareCoversAhead(const QList<std::pair<int, AlbumArt>>& covers) {
+    QList<CoverLoader::Request> requests;
+    for (const auto& [album, art] : covers) requests.append(coverRequest(album, art));
+    covers_.ahead(requests, coverBox());
+}
+
+void JukeboxWindow::coverDone(int album, const QImage& picture) {
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (coverAwaited_[slot] != album) continue;
+        coverAwaited_[slot] = 0;
+        if (picture.isNull()) continue;  // none after all: the default cover stays, titled
+        Image1[slot]->setPicture(picture);
+        Label6[slot]->hide();
+    }
 }
 
 void JukeboxWindow::showDefaultCover(int slot) {
@@ -691,6 +697,7 @@ void JukeboxWindow::showDefaultCover(int slot) {
 }
 
 void JukeboxWindow::clearCover(int slot) {
+    coverAwaited_[slot] = 0;
     Image1[slot]->clearPicture();
 }
 

@@ -3,8 +3,7 @@
 #include "album_pages.h"
 #include "album_selection.h"
 #include "browse_effects.h"
-#include "cover_cache.h"
-#include "song_covers.h"
+#include "cover_loader.h"
 #include "kiosk_lock.h"
 #include "layout.h"
 #include "password/guess_delay.h"
@@ -88,9 +87,9 @@ public:
 
     // A reload fills the pages again.
     AlbumPages& pages() { return pages_; }
-    // Covers decoded at the size shown, for instant page turns; emptied by a reload.
-    const CoverCache& coverCache() const { return covers_; }
-    const SongCovers& songCovers() const { return songCovers_; }
+    // Covers found and decoded off the screen's thread, kept for instant page turns; emptied
+    // by a reload.
+    const CoverLoader& coverLoader() const { return covers_; }
     // Forgets every cover decoded or looked up: pictures may have changed on disk.
     void forgetCovers();
     // The size covers are decoded at: a cell's, in device pixels.
@@ -129,14 +128,12 @@ public:
     void setPageScrollValue(int page) override;
     void focusSink() override;
     bool simulatorMode() const override;
-    bool showCoverPicture(int slot, const PictureSource& source) override;
+    void newCoverPage() override;
+    bool showCoverPicture(int slot, int album, const AlbumArt& art) override;
     void showDefaultCover(int slot) override;
     void clearCover(int slot) override;
     bool coverHasPicture(int slot) const override;
-    QList<std::optional<PictureSource>> songPictures(const QList<int>& albums) override;
-    void preparePictures(const QList<PictureSource>& pictures) override;
-    void decodePicturesAhead(const QList<PictureSource>& pictures,
-                             const QList<int>& songAlbums) override;
+    void prepareCoversAhead(const QList<std::pair<int, AlbumArt>>& covers) override;
     void setTitle(int slot, const QString& caption) override;
     void setTitleVisible(int slot, bool visible) override;
     void showAlbumView(int slot) override;
@@ -183,8 +180,11 @@ private:
     void applyPlace();
     void applyLayout(const JukeboxLayout& layout, const QScreen* display, QSize inner);
     void fitLogo(const JukeboxLayout& layout);
-    // The songs of those Albums whose song pictures are not known yet.
-    QList<SongCovers::Album> songsToLookInto(const QList<int>& albums) const;
+    // What the cover loader needs to find an Album's cover: its songs too, when the picture
+    // is to be looked for in them and has not been yet.
+    CoverLoader::Request coverRequest(int album, const AlbumArt& art) const;
+    // A cover made ready off the screen's thread: into the slot that waits for it, if any.
+    void coverDone(int album, const QImage& picture);
     QTimer& timer(ScreenTimer which);
     void NoteUserActivity();
     void apply(TaskSwitching switching);
@@ -253,8 +253,10 @@ private:
     TwipsRect rect_;
     const DisplayBand* band_ = nullptr;
     bool laying_ = false;
-    CoverCache covers_;
-    SongCovers songCovers_{covers_};
+    CoverLoader covers_;
+    // The Album whose picture each slot waits for (0: none); cleared when the slot is given
+    // another cover first.
+    std::array<int, kSlotCount> coverAwaited_{};
     AlbumPages pages_;
     AlbumSelection selection_;
 

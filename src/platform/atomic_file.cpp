@@ -109,11 +109,15 @@ std::optional<QString> FinalLinkTarget(const QString& nativePath) {
 }
 
 bool ReplaceFileAtomically(const QString& nativePath, const QByteArray& bytes,
-                           std::optional<mode_t> mode) {
+                           std::optional<mode_t> mode, int* error) {
+    const auto fail = [error](int number) {
+        if (error) *error = number;
+        return false;
+    };
     const std::optional<QString> finalPath = FinalLinkTarget(nativePath);
-    if (!finalPath) return false;
+    if (!finalPath) return fail(ELOOP);
     const qsizetype slash = finalPath->lastIndexOf(u'/');
-    if (slash < 0 || slash == finalPath->size() - 1) return false;
+    if (slash < 0 || slash == finalPath->size() - 1) return fail(EINVAL);
     const QString folder = slash == 0 ? QStringLiteral("/") : finalPath->left(slash);
     const QString name = finalPath->mid(slash + 1);
     const QByteArray target = QFile::encodeName(*finalPath);
@@ -121,22 +125,28 @@ bool ReplaceFileAtomically(const QString& nativePath, const QByteArray& bytes,
     struct stat old {};
     if (::stat(target.constData(), &old) == 0) {
         // Only a regular file is replaced: a link into /dev or onto a folder is left alone.
-        if (!S_ISREG(old.st_mode)) return false;
+        if (!S_ISREG(old.st_mode)) return fail(EISDIR);
         if (!mode) mode = old.st_mode & 07777;
     }
 
     QByteArray tempPath;
     const int fd = createTemporary(folder, name, tempPath);
-    if (fd < 0) return false;
+    if (fd < 0) return fail(errno);
 
-    bool ok = (!mode || ::fchmod(fd, *mode) == 0) && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    int failure = 0;
+    const auto step = [&failure](bool done) {
+        if (!done && failure == 0) failure = errno;
+        return done;
+    };
+    bool ok = (!mode || step(::fchmod(fd, *mode) == 0)) && step(writeAll(fd, bytes)) &&
+              step(::fsync(fd) == 0);
     // Closing lets the lock go; the file's young age keeps it from others' clean-up until
     // the rename.
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tempPath.constData(), target.constData()) == 0;
+    ok = step(::close(fd) == 0) && ok;
+    ok = ok && step(::rename(tempPath.constData(), target.constData()) == 0);
     if (!ok) {
         ::unlink(tempPath.constData());
-        return false;
+        return fail(failure);
     }
     // Make the rename itself durable; a failure here leaves the new file in place.
     const int dir =

@@ -20,8 +20,11 @@ namespace platterix {
 // Temporary files that interrupted writes of the same target left behind (the process was
 // killed) are removed by the next write: only regular files of this program's naming, of
 // this user, that no writer holds open and that are more than a few seconds old.
+//
+// `error` (when given) receives the system's error number of a failure (EISDIR when the
+// target is not a regular file, ELOOP when its links cannot be followed).
 bool ReplaceFileAtomically(const QString& nativePath, const QByteArray& bytes,
-                           std::optional<mode_t> mode = std::nullopt);
+                           std::optional<mode_t> mode = std::nullopt, int* error = nullptr);
 
 // The file a write of `nativePath` replaces: the path itself, or the final target of the
 // symbolic links it names (relative targets taken from each link's folder). Nothing when the

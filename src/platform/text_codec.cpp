@@ -1,5 +1,7 @@
 #include "text_codec.h"
 
+#include <QList>
+
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -75,6 +77,37 @@ QString DecodeLine(QByteArrayView bytes) {
     // QString::fromUtf8 would drop a leading byte-order mark; the line keeps it.
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
+}
+
+namespace {
+
+bool breaksTheLine(char32_t c) {
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029 ||
+           (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069) || c == 0x200e ||
+           c == 0x200f || c == 0x061c;
+}
+
+}  // namespace
+
+QString OneLineText(const QString& text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {  // whole characters, surrogate pairs joined
+        if (!breaksTheLine(c)) {
+            shown += QString::fromUcs4(&c, 1);
+        } else if (c == u'\n') {
+            shown += QStringLiteral("\\n");
+        } else if (c == u'\r') {
+            shown += QStringLiteral("\\r");
+        } else if (c == u'\t') {
+            shown += QStringLiteral("\\t");
+        } else if (c <= 0xff) {
+            shown += QStringLiteral("\\x%1").arg(static_cast<uint>(c), 2, 16, QChar(u'0'));
+        } else {
+            shown += QStringLiteral("\\u{%1}").arg(static_cast<uint>(c), 4, 16, QChar(u'0'));
+        }
+    }
+    return shown;
 }
 
 }  // namespace platterix

@@ -16,4 +16,10 @@ bool IsValidUtf8(QByteArrayView bytes);
 
 QString DecodeWindows1252(QByteArrayView bytes);
 
+// A text from outside (a file or folder name) as one line of a report, on a terminal or in a
+// message: characters that would end or break the line, move the cursor, or turn the text's
+// direction (control characters, line and paragraph separators, bidirectional controls) are
+// shown as escapes: "\n", "\r", "\t", "\x1b", "\u{2028}". Everything else stays as it is.
+QString OneLineText(const QString& text);
+
 }  // namespace platterix

@@ -33,12 +33,15 @@ std::vector<RememberedVolume> RecallVolumeLetters(const ProgramConfig& config) {
 }
 
 void RememberVolumeLetters(ProgramConfig& config, const std::vector<RememberedVolume>& volumes) {
+    if (volumes.empty()) return;
+    QList<std::pair<QString, QString>> values;
     for (const RememberedVolume& volume : volumes) {
         const QString key = kPrefix + volume.letter;
-        config.setValue(key, encoded(volume.identity));
-        config.setValue(key + QStringLiteral("/folder"), encoded(volume.folder));
-        config.setValue(key + QStringLiteral("/label"), encoded(volume.label));
+        values.append({key, encoded(volume.identity)});
+        values.append({key + QStringLiteral("/folder"), encoded(volume.folder)});
+        values.append({key + QStringLiteral("/label"), encoded(volume.label)});
     }
+    config.setValues(values);  // one write for them all
 }
 
 DriveMap RememberedDriveMap(ProgramConfig& config) {

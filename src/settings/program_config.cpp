@@ -9,42 +9,107 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
+#include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
+
 namespace platterix {
 
 namespace {
 
-// Far more than the few choices the file holds; anything larger is not ours.
-constexpr qint64 kMaxConfigBytes = 1 << 20;
+// The name an unreadable file is set aside under: "<name>.unreadable", else with a number.
+constexpr int kMaxSetAsideNames = 99;
+
+QString reasonOf(int error) {
+    return error == EISDIR ? QStringLiteral("it is not a regular file")
+                           : QString::fromLocal8Bit(std::strerror(error));
+}
 
 }  // namespace
+
+ProgramConfigLines ParseProgramConfig(QByteArrayView text) {
+    ProgramConfigLines lines;
+    int number = 0;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0) end = text.size();
+        const QByteArrayView line = text.sliced(start, end - start);
+        start = end + 1;
+        ++number;
+        if (line.trimmed().isEmpty()) continue;
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = utf8.decode(line);
+        const qsizetype equals = decoded.indexOf(u'=');
+        const QString key = equals > 0 ? decoded.left(equals).trimmed() : QString();
+        if (utf8.hasError() || key.isEmpty()) {
+            lines.kept.append(line.toByteArray());
+            if (lines.firstKeptLine == 0) lines.firstKeptLine = number;
+            continue;
+        }
+        lines.values.insert(key, decoded.mid(equals + 1).trimmed());
+    }
+    return lines;
+}
+
+QByteArray ProgramConfigText(const QMap<QString, QString>& values, const QList<QByteArray>& kept) {
+    QByteArray bytes;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        bytes += it.key().toUtf8() + '=' + it.value().toUtf8() + '\n';
+    }
+    for (const QByteArray& line : kept) bytes += line + '\n';
+    return bytes;
+}
 
 QString ProgramConfig::defaultPath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/platterix/platterix.conf");
 }
 
-ProgramConfig::ProgramConfig(QString path) : path_(std::move(path)) {
+ProgramConfig::ProgramConfig(QString path, OperatorNotices* notices)
+    : path_(std::move(path)), notices_(notices) {
+    read();
+}
+
+void ProgramConfig::read() {
     const QFileInfo info(path_);
-    if (!info.exists()) return;
+    if (!info.exists()) return;  // nothing yet (or a link to nothing: written through)
+    QString problem;
+    QByteArray bytes;
     QFile file(path_);
-    if (!info.isFile() || info.size() > kMaxConfigBytes || !file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcFiles).noquote() << "Ignoring the program's configuration" << path_
-                                     << "(not a readable file of at most 1 MiB)";
+    // A FIFO or a device is never opened: it could block or never end.
+    if (!info.isFile()) {
+        problem = QStringLiteral("not a regular file");
+    } else if (info.size() > kMaxBytes) {
+        problem = QStringLiteral("larger than 1 MiB");
+    } else if (!file.open(QIODevice::ReadOnly)) {
+        problem = file.errorString();
+    } else {
+        bytes = file.read(kMaxBytes + 1);
+        if (file.error() != QFileDevice::NoError) {
+            problem = file.errorString();
+        } else if (bytes.size() > kMaxBytes) {
+            problem = QStringLiteral("larger than 1 MiB");
+        } else if (bytes.contains('\0')) {
+            problem = QStringLiteral("not text");
+        }
+    }
+    if (!problem.isEmpty()) {
+        unreadableFile_ = true;
+        qCWarning(lcFiles).noquote()
+            << "The program's configuration" << path_ << "cannot be read (" + problem +
+                   "); it is set aside under a new name before the first change is saved";
         return;
     }
-    const QByteArray bytes = file.read(kMaxConfigBytes);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        qCWarning(lcFiles).noquote() << "Ignoring the program's configuration" << path_
-                                     << "(not UTF-8 text)";
-        return;
-    }
-    for (const QStringView line : QStringView(text).split(u'\n')) {
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals <= 0) continue;
-        values_.insert(line.left(equals).trimmed().toString(),
-                       line.mid(equals + 1).trimmed().toString());
+    ProgramConfigLines lines = ParseProgramConfig(bytes);
+    values_ = std::move(lines.values);
+    kept_ = std::move(lines.kept);
+    if (!kept_.isEmpty()) {
+        qCWarning(lcFiles).noquote()
+            << QStringLiteral("The program's configuration %1: %2 line(s) that cannot be read "
+                              "(the first is line %3) are kept as they are")
+                   .arg(path_)
+                   .arg(kept_.size())
+                   .arg(lines.firstKeptLine);
     }
 }
 
@@ -69,10 +134,16 @@ QStringList ProgramConfig::keys(const QString& prefix) const {
 }
 
 bool ProgramConfig::setValue(const QString& key, const QString& value) {
-    // Keys and values are single lines; a line break would make a second entry.
-    QString clean = value;
-    clean.replace(u'\n', u' ').replace(u'\r', u' ');
-    values_.insert(key, clean.trimmed());
+    return setValues({{key, value}});
+}
+
+bool ProgramConfig::setValues(const QList<std::pair<QString, QString>>& values) {
+    for (const auto& [key, value] : values) {
+        // Keys and values are single lines; a line break would make a second entry.
+        QString clean = value;
+        clean.replace(u'\n', u' ').replace(u'\r', u' ');
+        values_.insert(key, clean.trimmed());
+    }
     return save();
 }
 
@@ -85,15 +156,62 @@ bool ProgramConfig::remove(const QString& key) {
     return save();
 }
 
-bool ProgramConfig::save() const {
-    QByteArray bytes;
-    for (auto it = values_.begin(); it != values_.end(); ++it) {
-        bytes += it.key().toUtf8() + '=' + it.value().toUtf8() + '\n';
+bool ProgramConfig::setUnreadableFileAside() {
+    for (int n = 1; n <= kMaxSetAsideNames; ++n) {
+        const QString aside = path_ + QStringLiteral(".unreadable") +
+                              (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        struct stat st {};
+        if (::lstat(QFile::encodeName(aside).constData(), &st) == 0) continue;
+        if (::rename(QFile::encodeName(path_).constData(), QFile::encodeName(aside).constData()) != 0) {
+            noteWrite(QStringLiteral("the unreadable file cannot be set aside (%1)")
+                          .arg(reasonOf(errno)));
+            return false;
+        }
+        setAside_ = aside;
+        unreadableFile_ = false;
+        qCWarning(lcFiles).noquote() << "The unreadable configuration is set aside as" << aside;
+        return true;
     }
-    QDir().mkpath(QFileInfo(path_).path());
-    if (ReplaceFileAtomically(path_, bytes, 0600)) return true;
-    qCWarning(lcFiles).noquote() << "Could not write the program's configuration" << path_;
+    noteWrite(QStringLiteral("the unreadable file cannot be set aside (every name is taken)"));
     return false;
+}
+
+bool ProgramConfig::save() {
+    if (unreadableFile_ && !setUnreadableFileAside()) return false;
+    const QString folder = QFileInfo(path_).path();
+    if (!QDir().mkpath(folder)) {
+        noteWrite(QStringLiteral("the folder %1 cannot be made").arg(folder));
+        return false;
+    }
+    int error = 0;
+    if (!ReplaceFileAtomically(path_, ProgramConfigText(values_, kept_), 0600, &error)) {
+        noteWrite(reasonOf(error));
+        return false;
+    }
+    noteWrite(QString());
+    return true;
+}
+
+void ProgramConfig::noteWrite(const QString& problem) {
+    if (problem == writeProblem_) return;  // once per cause
+    writeProblem_ = problem;
+    const QString text =
+        problem.isEmpty()
+            ? QStringLiteral("The program's configuration is saved in %1 again.").arg(path_)
+            : QStringLiteral("The program's configuration could not be saved in %1: %2. "
+                             "The jukebox goes on; the next change tries again.")
+                  .arg(path_, problem);
+    if (notices_) {
+        if (problem.isEmpty()) {
+            notices_->clear(NoticeTopic::ConfigWrite, text);
+        } else {
+            notices_->raise(NoticeTopic::ConfigWrite, text);
+        }
+    } else if (problem.isEmpty()) {
+        qCInfo(lcFiles).noquote() << text;
+    } else {
+        qCWarning(lcFiles).noquote() << text;
+    }
 }
 
 }  // namespace platterix

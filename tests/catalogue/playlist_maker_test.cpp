@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platterix {
@@ -209,6 +210,48 @@ TEST_F(PlaylistMakerTest, UnreadableFoldersAndSongsAreReportedAndTheRestIsMade) 
     EXPECT_EQ(report.unreadable[1].path, at("Closed"));
     ASSERT_EQ(report.made.size(), 1u);
     EXPECT_EQ(report.made[0].songs, 1);
+}
+
+// The maker never leaves the folder it was given: a link to a folder inside it is followed
+// (and the folder walked once), a link out of it is not, whether to a folder of songs or to
+// the whole system; nothing is written outside; the walk's depth is bounded.
+TEST_F(PlaylistMakerTest, StaysInsideTheFolderItWasGiven) {
+    song("Inside/1.mp3", {"One", "Ann", "Inside", {}, 1, 0});
+    const QString outside = native("c:\\outside");
+    ASSERT_TRUE(MakeSong(outside + "/Album/1.mp3", {"One", "Bo", "Outside", {}, 1, 0}));
+    ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(at("out")).constData()), 0);
+    ASSERT_EQ(::symlink("/", QFile::encodeName(at("root")).constData()), 0);
+    ASSERT_EQ(::symlink("Inside", QFile::encodeName(at("again")).constData()), 0);
+    QString deep = at("deep");
+    for (int level = 1; level <= kMaxScanDepth + 2; ++level) deep += QString("/%1").arg(level);
+    ASSERT_TRUE(MakeSong(deep + "/1.mp3", {"One", "Cy", "Deep", {}, 1, 0}));
+
+    PlaylistMakerOptions dry;
+    dry.dryRun = true;
+    const PlaylistMakerReport planned = MakeAlbumPlaylists(music_, dry);
+    EXPECT_EQ(madeNames(planned), QStringList{"Ann - Inside.m3u"});
+    QStringList notFollowed;
+    for (const ScanProblem& problem : planned.notFollowed)
+        notFollowed << nameOf(problem.path) + ": " + problem.reason;
+    notFollowed.sort();
+    EXPECT_EQ(notFollowed, (QStringList{QString("%1: more than %1 folders deep").arg(kMaxScanDepth),
+                                        "out: a link out of the folder", "root: a link out of the folder"}));
+
+    const PlaylistMakerReport report = MakeAlbumPlaylists(music_);
+    EXPECT_EQ(madeNames(report), QStringList{"Ann - Inside.m3u"});
+    EXPECT_EQ(QDir(outside + "/Album").entryList(QDir::Files), QStringList{"1.mp3"});
+}
+
+// A folder whose name is no text cannot be walked into, nor stand in a playlist: it is
+// reported as such, and the rest is made.
+TEST_F(PlaylistMakerTest, AFolderNamedInNoTextIsReported) {
+    song("Good/1.mp3", {"One", "Ann", "Good", {}, 1, 0});
+    const QByteArray bad = QFile::encodeName(music_) + "/caf\xe9";
+    ASSERT_EQ(::mkdir(bad.constData(), 0755), 0);
+    const PlaylistMakerReport report = MakeAlbumPlaylists(music_);
+    EXPECT_EQ(madeNames(report), QStringList{"Ann - Good.m3u"});
+    ASSERT_EQ(report.unreadable.size(), 1u);
+    EXPECT_EQ(report.unreadable[0].reason, "its name is not valid text");
 }
 
 TEST(NaturalOrder, NumbersByValueAndLettersWithoutCase) {

@@ -19,11 +19,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -390,6 +392,30 @@ private slots:
                                 "in c=/srv/jukebox;d=/media/usb"));
         QVERIFY(t_.app->context().fs.isDriveReady(u'c'));
         QVERIFY(t_.app->context().fs.isNormalFile("d:\\list.m3u"));
+    }
+
+    // A choice the program's configuration cannot keep is told in the Player window, once
+    // however often it fails; the notice goes when a write succeeds again.
+    void anUnwritableConfigurationIsReportedInTheWindow() {
+        const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME") + "/platterix";
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
+        QFile blocker(folder);  // a file where the configuration's folder should be
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        PlayerWindow& player = started();
+        auto* notice = Named<QLabel>(player, "NoticeLine");
+        QSignalSpy changes(&t_.app->context().notices, &OperatorNotices::changed);
+        auto* loudness = Named<QAction>(player, "evenLoudnessItem");
+        loudness->trigger();
+        loudness->trigger();
+        QVERIFY(notice->isVisible());
+        QVERIFY2(notice->text().contains("could not be saved") && notice->text().contains(folder),
+                 qPrintable(notice->text()));
+        QCOMPARE(changes.count(), 1);
+        QVERIFY(QFile::remove(folder));
+        loudness->trigger();
+        QVERIFY(!notice->isVisible());
     }
 
     void helpOpensTheManual() {

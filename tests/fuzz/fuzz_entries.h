@@ -25,6 +25,31 @@ QString FuzzSettings(const std::uint8_t* data, std::size_t size);
 // The input as a Collection file: read, checked, saved and read again.
 QString FuzzCollection(const std::uint8_t* data, std::size_t size);
 
+// The mount table, the by-uuid and by-label links, the folders under the mount folders and
+// the program's configuration from the input (sections split at NUL bytes): the volumes
+// identified and given letters, the letters kept and read again, and given again.
+QString FuzzMountTable(const std::uint8_t* data, std::size_t size);
+
+// The input as the program's configuration file: read, changed, written and read again.
+QString FuzzProgramConfig(const std::uint8_t* data, std::size_t size);
+
+// Songs and their tags from the input (records split at NUL bytes, fields at 0x01): the
+// playlist the maker writes for them, loaded back as a reload loads it; the playlist's name;
+// the report's lines.
+QString FuzzPlaylistMakerLines(const std::uint8_t* data, std::size_t size);
+
+// The bytes a connection sends to the running jukebox's local socket, in pieces.
+QString FuzzInstanceRequest(const std::uint8_t* data, std::size_t size);
+
+// The input as an encoded picture: its header read and checked, and decoded within the
+// bounds when it passes (a bomb that passes shows as the fuzzer's memory limit).
+QString FuzzPictureHeader(const std::uint8_t* data, std::size_t size);
+
+// The input as a song file (the first byte chooses the container: MP3, FLAC, Ogg Vorbis, Opus,
+// MP4, ASF, WAV, AIFF): the picture its tags carry, found and read, and the tags the playlist
+// maker reads.
+QString FuzzSongFile(const std::uint8_t* data, std::size_t size);
+
 using Entry = QString (*)(const std::uint8_t*, std::size_t);
 
 struct Target {
@@ -37,6 +62,12 @@ inline constexpr Target kTargets[] = {
     {"playlist", FuzzPlaylist},
     {"settings", FuzzSettings},
     {"collection", FuzzCollection},
+    {"mount_table", FuzzMountTable},
+    {"program_config", FuzzProgramConfig},
+    {"playlist_maker_lines", FuzzPlaylistMakerLines},
+    {"instance_request", FuzzInstanceRequest},
+    {"picture_header", FuzzPictureHeader},
+    {"song_file", FuzzSongFile},
 };
 
 }  // namespace platterix::fuzz

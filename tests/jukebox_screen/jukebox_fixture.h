@@ -13,8 +13,16 @@
 
 namespace platterix::testing {
 
+// The covers asked for are in: the screen's cover loader has worked everything off, and what
+// it announced has reached the screen.
+inline void WaitForCovers(const JukeboxWindow& screen) {
+    screen.coverLoader().waitUntilIdle();
+    QCoreApplication::processEvents();
+}
+
 // Writes `count` playlists (album k has k songs, at most 12, named albumNN) with a picture of the
-// given size for the listed album numbers, adds them all to the jukebox list and presses RELOAD.
+// given size for the listed album numbers, adds them all to the jukebox list and presses RELOAD;
+// returns when the covers are in.
 inline JukeboxWindow& ReloadedJukebox(AppUnderTest& t, int count,
                                       const QMap<int, QSize>& pictures = {}) {
     QByteArray ini = "[Songs]\r\r\n";
@@ -38,6 +46,7 @@ inline JukeboxWindow& ReloadedJukebox(AppUnderTest& t, int count,
     t.drives->writeFile("c:\\Platterix.ini", ini + existing);
     PlatterixApp& app = t.start();
     QTest::mouseClick(Named<QPushButton>(app.player(), "Command5"), Qt::LeftButton);
+    WaitForCovers(app.screen());
     return app.screen();
 }
 

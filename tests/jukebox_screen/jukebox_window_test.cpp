@@ -158,6 +158,7 @@ private slots:
         PlatterixApp& app = t_.start();
         QTest::mouseClick(Named<QPushButton>(app.player(), "Command5"), Qt::LeftButton);
         JukeboxWindow& screen = app.screen();
+        testing::WaitForCovers(screen);
 
         const auto centre = [&](int slot) {
             const QImage& picture = Image1(screen, slot)->picture();
@@ -179,15 +180,65 @@ private slots:
         QCOMPARE(centre(2), centre(4));
 
         // Album 10 on the next page: its song looked into and its picture decoded ahead.
-        screen.songCovers().waitForFindingAhead();
-        screen.coverCache().waitForDecodingAhead();
-        const std::optional<PictureSource> ahead = screen.songCovers().picture(10);
+        const std::optional<PictureSource> ahead = screen.coverLoader().songPicture(10);
         QVERIFY(ahead);
         QCOMPARE(ahead->path, t_.drives->native("c:\\a10\\1.mp3"));
-        QVERIFY(screen.coverCache().cached(*ahead, screen.coverBox()));
+        QVERIFY(screen.coverLoader().cache().find(*ahead, screen.coverBox()));
         HScroll1(screen)->setValue(2);
         QVERIFY(near(centre(0), Qt::blue));
         QVERIFY(!Label6(screen, 0)->isVisible());
+    }
+
+    // No picture is read or decoded on the screen's thread, RELOAD's first page included:
+    // a slot shows the default cover and its title until its picture is ready, and the
+    // picture then takes their place. One that comes after the page has turned stays out.
+    void picturesComeInWhenReadyAndOnlyWhereAwaited() {
+        QMap<int, QSize> pictures = testing::SquarePictures({1, 2});
+        QByteArray ini = "[Songs]\r\r\n";
+        for (int k = 1; k <= 12; ++k) {
+            const QString name = QString("album%1").arg(k, 2, 10, QChar('0'));
+            t_.drives->writeFile("c:\\m\\" + name + ".m3u", "#EXTM3U\r\n#EXTINF:1,A - B\r\nx.mp3\r\n");
+            if (pictures.contains(k)) {
+                QImage picture(pictures[k], QImage::Format_RGB32);
+                picture.fill(Qt::darkCyan);
+                QVERIFY(picture.save(t_.drives->native("c:\\m\\" + name + ".jpg")));
+            }
+            ini += MakeEntry(name + ".m3u", "c:\\m\\").toUtf8() + "\r\r\n";
+        }
+        t_.drives->writeFile("c:\\Platterix.ini", ini);
+        PlatterixApp& app = t_.start();
+        QTest::mouseClick(Named<QPushButton>(app.player(), "Command5"), Qt::LeftButton);
+        JukeboxWindow& screen = app.screen();
+        // Nothing announced can have reached the screen yet: the default covers, titled.
+        const auto cyan = [&](int slot) {  // the picture's colour, near enough for a JPEG
+            const QImage& shown = Image1(screen, slot)->picture();
+            const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+            const QColor expected(Qt::darkCyan);
+            return std::abs(centre.red() - expected.red()) < 16 &&
+                   std::abs(centre.green() - expected.green()) < 16 &&
+                   std::abs(centre.blue() - expected.blue()) < 16;
+        };
+        for (int slot : {0, 1}) {
+            QVERIFY(!cyan(slot));
+            QVERIFY(Label6(screen, slot)->isVisible());
+        }
+        testing::WaitForCovers(screen);
+        for (int slot : {0, 1}) {
+            QVERIFY(cyan(slot));
+            QVERIFY(!Label6(screen, slot)->isVisible());
+        }
+        QVERIFY(Label6(screen, 2)->isVisible());
+
+        // Page 2 while album 1's picture is still to come (decoded afresh after a reload):
+        // it does not land on album 10's slot.
+        screen.forgetCovers();
+        screen.pages().FillAlbumPage(1);
+        HScroll1(screen)->setValue(2);
+        testing::WaitForCovers(screen);
+        QCOMPARE(screen.screenState().CurrentPage, 2);
+        QVERIFY(!cyan(0));
+        QVERIFY(Label6(screen, 0)->isVisible());
+        QCOMPARE(Label6(screen, 0)->text(), QString("album10"));
     }
 
     void theScrollGuard() {

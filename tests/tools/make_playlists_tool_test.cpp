@@ -1,3 +1,5 @@
+#include "catalogue/playlist_maker.h"
+#include "make_playlists_tool.h"
 #include "support/drive_fixture.h"
 #include "support/song_files.h"
 #include "platterix_version.h"
@@ -118,6 +120,24 @@ TEST_F(MakePlaylistsToolTest, AnUnreadableFolderMakesTheExitStatusOne) {
     EXPECT_TRUE(run.out.contains("unreadable: " + native("c:\\music\\Closed") + " (Permission denied)\n"))
         << run.out.toStdString();
     EXPECT_TRUE(run.out.endsWith("1 made, 0 skipped, 1 unreadable, 0 not written\n"));
+}
+
+// Names come from whoever made the folder: each is shown escaped on its own line of the
+// report, so that a line end or a terminal's control sequence in a name cannot forge one.
+TEST(MakePlaylistsReport, NamesAreShownEscapedOneLineEach) {
+    PlaylistMakerReport report;
+    report.made.push_back({"/m/two\nlines/A - B.m3u", 2, "A - B\r.m3u"});
+    report.skipped.push_back({"/m/\x1b[31mred", "list\u2028.m3u"});
+    report.unreadable.push_back({"/m/tab\there", "reason\nsplit"});
+    report.notFollowed.push_back({"/m/\u202eevil", "a link out of the folder"});
+    const QStringList lines = MakePlaylistsReportLines(report, false);
+    EXPECT_EQ(lines, (QStringList{
+                         "made: /m/two\\nlines/A - B.m3u (2 songs; A - B\\r.m3u was taken)",
+                         "skipped: /m/\\x1b[31mred (holds the playlist list\\u{2028}.m3u)",
+                         "unreadable: /m/tab\\there (reason\\nsplit)",
+                         "not followed: /m/\\u{202e}evil (a link out of the folder)",
+                         "1 made, 1 skipped, 1 unreadable, 0 not written, 1 not followed",
+                     }));
 }
 
 }  // namespace

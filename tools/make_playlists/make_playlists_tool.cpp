@@ -3,6 +3,7 @@
 #include "catalogue/playlist_maker.h"
 #include "platform/drive_map.h"
 #include "platform/file_system.h"
+#include "platform/text_codec.h"
 #include "settings/drive_letter_memory.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,8 @@ constexpr const char* kUsage =
     "Makes an extended M3U playlist, named \"Artist - Album.m3u\" from the songs' tags, in\n"
     "every folder at or below FOLDER that holds songs and no playlist yet. Existing\n"
     "playlists are never replaced or changed. FOLDER is a path of this system or of the\n"
-    "jukebox's drives (c:\\music).\n"
+    "jukebox's drives (c:\\music). Links to folders are followed only when they lead to a\n"
+    "folder inside FOLDER; nothing is written outside FOLDER.\n"
     "\n"
     "  -n, --dry-run  say what would be made, write nothing\n"
     "  -h, --help     show this help\n"
@@ -58,32 +60,51 @@ std::optional<QString> nativeFolder(const QString& argument) {
     return info.absoluteFilePath();
 }
 
-void printReport(const PlaylistMakerReport& report, bool dryRun, std::FILE* out) {
+}  // namespace
+
+QStringList MakePlaylistsReportLines(const PlaylistMakerReport& report, bool dryRun) {
+    // Names come from the folder walked: each is shown escaped, on its own line.
+    const auto name = [](const QString& text) { return OneLineText(text); };
     const QString madeWord = dryRun ? QStringLiteral("would make") : QStringLiteral("made");
+    QStringList lines;
     for (const auto& made : report.made) {
         QString line = QStringLiteral("%1: %2 (%3 song%4")
-                           .arg(madeWord, made.playlist)
+                           .arg(madeWord, name(made.playlist))
                            .arg(made.songs)
                            .arg(made.songs == 1 ? "" : "s");
-        if (!made.nameTaken.isEmpty()) line += QStringLiteral("; %1 was taken").arg(made.nameTaken);
-        print(out, line + u')');
+        if (!made.nameTaken.isEmpty()) line += QStringLiteral("; %1 was taken").arg(name(made.nameTaken));
+        lines << line + u')';
     }
     for (const auto& skipped : report.skipped) {
-        print(out, QStringLiteral("skipped: %1 (holds the playlist %2)").arg(skipped.folder, skipped.playlist));
+        lines << QStringLiteral("skipped: %1 (holds the playlist %2)")
+                     .arg(name(skipped.folder), name(skipped.playlist));
     }
-    for (const auto& problem : report.unreadable) {
-        print(out, QStringLiteral("unreadable: %1 (%2)").arg(problem.path, problem.reason));
-    }
-    for (const auto& problem : report.notWritten) {
-        print(out, QStringLiteral("not written: %1 (%2)").arg(problem.path, problem.reason));
-    }
-    print(out, QStringLiteral("%1 %2, %3 skipped, %4 unreadable, %5 not written%6")
-                   .arg(report.made.size())
-                   .arg(madeWord)
-                   .arg(report.skipped.size())
-                   .arg(report.unreadable.size())
-                   .arg(report.notWritten.size())
-                   .arg(report.cancelled ? QStringLiteral(", cancelled") : QString()));
+    const auto problems = [&](const char* heading, const std::vector<ScanProblem>& list) {
+        for (const auto& problem : list) {
+            lines << QStringLiteral("%1: %2 (%3)")
+                         .arg(QLatin1String(heading), name(problem.path), name(problem.reason));
+        }
+    };
+    problems("unreadable", report.unreadable);
+    problems("not written", report.notWritten);
+    problems("not followed", report.notFollowed);
+    lines << QStringLiteral("%1 %2, %3 skipped, %4 unreadable, %5 not written%6%7")
+                 .arg(report.made.size())
+                 .arg(madeWord)
+                 .arg(report.skipped.size())
+                 .arg(report.unreadable.size())
+                 .arg(report.notWritten.size())
+                 .arg(report.notFollowed.empty()
+                          ? QString()
+                          : QStringLiteral(", %1 not followed").arg(report.notFollowed.size()))
+                 .arg(report.cancelled ? QStringLiteral(", cancelled") : QString());
+    return lines;
+}
+
+namespace {
+
+void printReport(const PlaylistMakerReport& report, bool dryRun, std::FILE* out) {
+    for (const QString& line : MakePlaylistsReportLines(report, dryRun)) print(out, line);
 }
 
 }  // namespace
