@@ -112,10 +112,27 @@ PictureHeader readJpeg(QByteArrayView b) {
     return unknown();
 }
 
+// Whether every chunk of a PNG fits in the file. libpng reads each chunk but the picture data
+// whole into memory at the length it claims: a text chunk claiming 1 GiB in a file of a few
+// hundred bytes is a 1 GiB allocation. Picture data cut short (a download broken off) is
+// decoded as far as it goes, as before.
+bool pngChunksFit(QByteArrayView b) {
+    qint64 at = 8;
+    while (at + 8 <= b.size()) {
+        const qint64 end = at + 12 + bigEndian32(b, at);
+        const QByteArrayView type = b.sliced(at + 4, 4);
+        if (end > b.size()) return type == "IDAT";
+        if (type == "IEND") break;
+        at = end;
+    }
+    return true;
+}
+
 // PNG: the IHDR chunk comes first. The toolkit decodes the whole picture, 16-bit ones at
 // 8 bytes a pixel, and shrinks it afterwards.
 PictureHeader readPng(QByteArrayView b) {
     if (b.size() < 33 || b.sliced(12, 4) != "IHDR" || bigEndian32(b, 8) != 13) return unknown();
+    if (!pngChunksFit(b)) return unknown();
     PictureHeader header;
     header.size = sizeOf(bigEndian32(b, 16), bigEndian32(b, 20));
     if (!header.size.isValid()) return unknown();

@@ -64,6 +64,19 @@ TEST(PictureHeaderTest, TheMemoryOfADecodingIsBounded) {
     EXPECT_EQ(wide.decodeBytes, 600 * 400 * 8);
 }
 
+// A PNG chunk that claims more than the file holds would be allocated at its claimed length;
+// picture data cut short is still a picture.
+TEST(PictureHeaderTest, PngChunksLongerThanTheFileAreRefused) {
+    const QByteArray png = testing::RealCovers()[3].bytes;
+    const qsizetype iend = png.size() - 12;
+    ASSERT_EQ(png.sliced(iend + 4, 4), "IEND");
+    QByteArray lyingText = png.first(iend);
+    lyingText += QByteArray::fromHex("4637a962") + "tEXt" + "Comment" + QByteArray(1, '\0') + "x";
+    lyingText += png.sliced(iend);
+    EXPECT_EQ(ReadPictureHeader(lyingText).format, PictureFormat::Unknown);
+    EXPECT_EQ(ReadPictureHeader(png.first(iend - 100)).format, PictureFormat::Png);
+}
+
 // Cut or broken headers are no picture, whatever they break off in.
 TEST(PictureHeaderTest, CutHeadersAreNoPicture) {
     for (const testing::PictureSample& cover : testing::RealCovers()) {
