@@ -1,5 +1,7 @@
 #include "bounded_song_stream.h"
 
+#include "asf_header.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -16,7 +18,9 @@ std::unique_ptr<BoundedSongStream> BoundedSongStream::Open(const QString& native
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return nullptr;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // A WMA whose header lies about its tag fields is read as a song without tags.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        !AsfHeaderHoldsTogether(fd, st.st_size)) {
         ::close(fd);
         return nullptr;
     }

@@ -11,7 +11,8 @@
 namespace platterix {
 
 // A song file as TagLib reads it, within bounds. Only a regular file is opened (a FIFO or a
-// device named like a song could block or never end), and a read gives nothing (TagLib then
+// device named like a song could block or never end), an ASF file only when its header holds
+// together (AsfHeaderHoldsTogether), and a read gives nothing (TagLib then
 // meets the file's end) once it asks for more than `maxRead` bytes, once all reads together
 // would pass `maxTotal` bytes, or once `cancelled` is set. So a tag whose header claims
 // gigabytes, or a file TagLib would scan to its end for a frame, costs at most `maxTotal`

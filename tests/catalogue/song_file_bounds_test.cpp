@@ -81,6 +81,61 @@ TEST(SongFileBoundsTest, ATagThatLiesAboutItsSizeCostsABoundedRead) {
     }
 }
 
+// An ASF (WMA) header: the two objects TagLib requires (file and stream properties, zeros) and
+// a list of tag fields holding the album's title, whose count and size can be made to lie.
+QByteArray asfSong(quint16 claimedFields, quint64 objectSizeAdded) {
+    const auto put = [](QByteArray& b, quint64 value, int bytes) {
+        for (int i = 0; i < bytes; ++i) b += char((value >> (8 * i)) & 0xff);
+    };
+    const QByteArray name = QByteArray("W\0M\0/\0A\0l\0b\0u\0m\0T\0i\0t\0l\0e\0\0\0", 28);
+    const QByteArray value = QByteArray("S\0l\0e\0e\0v\0e\0\0\0", 14);
+    QByteArray fields;
+    put(fields, claimedFields, 2);
+    put(fields, name.size(), 2);
+    fields += name;
+    put(fields, 0, 2);  // a text
+    put(fields, value.size(), 2);
+    fields += value;
+    QByteArray object = QByteArray::fromHex("40a4d0d207e3d21197f000a0c95ea850");
+    put(object, 24 + fields.size() + objectSizeAdded, 8);
+    object += fields;
+    QByteArray properties = QByteArray::fromHex("a1dcab8c47a9cf118ee400c00c205365");
+    put(properties, 104, 8);
+    properties += QByteArray(80, '\0');
+    properties += QByteArray::fromHex("9107dcb7b7a9cf118ee600c00c205365");
+    put(properties, 102, 8);
+    properties += QByteArray(78, '\0');
+    QByteArray song = QByteArray::fromHex("3026b2758e66cf11a6d900aa0062ce6c");
+    put(song, 30 + properties.size() + object.size(), 8);
+    put(song, 3, 4);
+    put(song, 0x0201, 2);
+    return song + properties + object;
+}
+
+// TagLib believes the counts of an ASF header: a few hundred bytes claiming 30,000 tag fields
+// cost it a second and 70 MB. Such a header is read as a song without tags.
+TEST(SongFileBoundsTest, AnAsfHeaderThatLiesIsReadAsNoTags) {
+    QTemporaryDir dir;
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString album;
+    };
+    const Case cases[] = {
+        {"one field", asfSong(1, 0), "Sleeve"},
+        {"30000 fields claimed", asfSong(30000, 0), ""},
+        {"a field list larger than its header", asfSong(1, 4096), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile file(dir.filePath(QString::fromLatin1(c.what) + ".wma"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        EXPECT_EQ(ReadSongTags(file.fileName()).album, c.album);
+    }
+}
+
 TEST(SongFileBoundsTest, AFifoNamedLikeASongIsNeverOpenedForReading) {
     QTemporaryDir dir;
     const QString fifo = dir.filePath("pipe.mp3");
