@@ -634,13 +634,21 @@ void MpvMediaPlayer::asideLoaded() {
 }
 
 void MpvMediaPlayer::maybeStartFade() {
-    if (fade_.running || !aside_.loaded || !tracker_.hasCurrent() || paused_ || videoShown_ ||
-        !held_.path.isEmpty()) {
+    if (fade_.running || aside_.entry < 0 || !tracker_.hasCurrent() || paused_ ||
+        videoShown_ || !held_.path.isEmpty()) {
         return;
     }
-    if (const std::optional<double> length = FadeLengthAt(fadeSeconds_, position_, duration_)) {
+    const std::optional<double> length = FadeLengthAt(fadeSeconds_, position_, duration_);
+    if (!length) return;
+    if (aside_.loaded) {
         startFade(*length);
+        return;
     }
+    // Still loading when its fade is due (a machine that falls behind): it goes behind the
+    // song instead and follows it without a gap, rather than starting late after its end.
+    const QString path = aside_.path;
+    dropAside();
+    placeBehind(path);
 }
 
 void MpvMediaPlayer::takeAside() {
