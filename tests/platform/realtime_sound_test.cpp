@@ -28,7 +28,7 @@ using testing::ToneLevels;
 // moment, often right where one song meets the next, which sounds like a gap of the program,
 // and a fade met late is shorter. So nothing here judges a silence, the bounds leave room for
 // a late moment, and each case plays up to three times (see judgeRuns). The silence between
-// songs in real time is measured by bench/realtime_gap_bench.
+// songs in real time is measured by bench/realtime_gap_bench.cpp.
 class RealtimeSoundTest : public QObject {
     Q_OBJECT
 
