@@ -12,10 +12,13 @@ PlaybackMenu::PlaybackMenu(QMenu& modeMenu, ProgramConfig& config, QObject* pare
     modeMenu.addSeparator();
     noRepeat_ = modeMenu.addMenu(QStringLiteral("No &Repeat in Random Play"));
     noRepeat_->setObjectName(QStringLiteral("noRepeatMenu"));
+    crossfade_ = modeMenu.addMenu(QStringLiteral("&Crossfade"));
+    crossfade_->setObjectName(QStringLiteral("crossfadeMenu"));
     mostPlayed_ = modeMenu.addAction(QStringLiteral("Most &Played..."));
     mostPlayed_->setObjectName(QStringLiteral("mostPlayedItem"));
     connect(mostPlayed_, &QAction::triggered, this, &PlaybackMenu::mostPlayedRequested);
     fillNoRepeat();
+    fillCrossfade();
 }
 
 void PlaybackMenu::fillNoRepeat() {
@@ -40,6 +43,29 @@ void PlaybackMenu::fillNoRepeat() {
                               : QStringLiteral("For %1 Songs").arg(current.songs),
             current);
     }
+}
+
+void PlaybackMenu::fillCrossfade() {
+    crossfade_->clear();
+    auto* group = new QActionGroup(crossfade_);
+    const int current = ReadCrossfadeSeconds(config_);
+    for (int seconds = 0; seconds <= kMaxCrossfadeSeconds;
+         seconds = seconds == 0 ? kMinCrossfadeSeconds : seconds + 1) {
+        const QString caption = seconds == 0   ? QStringLiteral("&Off")
+                                : seconds == 1 ? QStringLiteral("1 Second")
+                                               : QStringLiteral("%1 Seconds").arg(seconds);
+        QAction* item = crossfade_->addAction(caption);
+        item->setCheckable(true);
+        item->setActionGroup(group);
+        item->setChecked(seconds == current);
+        connect(item, &QAction::triggered, this, [this, seconds] { chooseCrossfade(seconds); });
+    }
+}
+
+void PlaybackMenu::chooseCrossfade(int seconds) {
+    RememberCrossfadeSeconds(config_, seconds);
+    fillCrossfade();
+    emit crossfadeChanged(ReadCrossfadeSeconds(config_));
 }
 
 void PlaybackMenu::chooseNoRepeat(const NoRepeatRule& rule) {

@@ -36,6 +36,13 @@ public:
     // its first sound follows the last sound of the song without a gap. Another call replaces
     // it; an open of any other file simply plays that file.
     virtual void prepareNext(const QString& path) = 0;
+    // Crossfade: 0 (off) or the length in seconds of the overlap of one song with the next.
+    // When the song playing and the prepared next one are both long enough (twice the fade),
+    // the song ends (endOfStream) that long before its sound does, and the file opened then
+    // fades in while it fades out, with equal power. An open while a song still plays (a
+    // skip) cuts in without a fade; with the fade off, songs follow as gaplessly as ever.
+    virtual void setCrossfadeSeconds(double seconds) = 0;
+    virtual double crossfadeSeconds() const = 0;
     // Pause and play on at the desktop's media keys (not the small player's own button).
     virtual void setPaused(bool paused) = 0;
     virtual bool isPaused() const = 0;

@@ -22,8 +22,10 @@
 #include <mpv/client.h>
 
 #include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace platterix {
@@ -41,6 +43,49 @@ enum ObservedProperty : std::uint64_t {
 
 // Enough to keep the interface responsive while a song ends in milliseconds.
 constexpr int kEventsPerDrain = 256;
+// How often a fade's volumes move: small steps, so that no step is heard.
+constexpr int kFadeStepMs = 15;
+
+std::int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A track that shows a picture (a cover stored in a song is no video).
+bool HasVideoTrack(mpv_handle* core) {
+    std::int64_t count = 0;
+    if (mpv_get_property(core, "track-list/count", MPV_FORMAT_INT64, &count) < 0) return false;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const QByteArray track = "track-list/" + QByteArray::number(i) + "/";
+        char* type = mpv_get_property_string(core, (track + "type").constData());
+        const bool video = type && qstrcmp(type, "video") == 0;
+        mpv_free(type);
+        int cover = 0;
+        mpv_get_property(core, (track + "albumart").constData(), MPV_FORMAT_FLAG, &cover);
+        if (video && !cover) return true;
+    }
+    return false;
+}
+
+bool HasTrackGain(mpv_handle* core) {
+    double gain = 0;
+    return mpv_get_property(core, "current-tracks/audio/replaygain-track-gain",
+                            MPV_FORMAT_DOUBLE, &gain) >= 0;
+}
+
+// Changes that must never wait for a core busy with its own end (a fading song's).
+void SetLater(mpv_handle* core, const char* name, double value) {
+    mpv_set_property_async(core, 0, name, MPV_FORMAT_DOUBLE, &value);
+}
+void SetLater(mpv_handle* core, const char* name, bool value) {
+    int flag = value ? 1 : 0;
+    mpv_set_property_async(core, 0, name, MPV_FORMAT_FLAG, &flag);
+}
+void StopLater(mpv_handle* core) {
+    const char* args[] = {"stop", nullptr};
+    mpv_command_async(core, 0, args);
+}
 
 }  // namespace
 
@@ -51,6 +96,9 @@ MpvMediaPlayer::MpvMediaPlayer(const FileSystem& fs, const SoundChoices& choices
     : MediaPlayer(parent), fs_(fs), choices_(choices) {
     retryTimer_.setSingleShot(true);
     connect(&retryTimer_, &QTimer::timeout, this, &MpvMediaPlayer::retryOutput);
+    fadeTimer_.setInterval(kFadeStepMs);
+    fadeTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&fadeTimer_, &QTimer::timeout, this, &MpvMediaPlayer::fadeTick);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     buildControls();
@@ -110,37 +158,38 @@ bool MpvMediaPlayer::showsVideo() const {
     return video_->isVisible() && !video_->picture().isNull();
 }
 
-void MpvMediaPlayer::startBackend() {
+mpv_handle* MpvMediaPlayer::newCore(QString& error) {
     // libmpv refuses to start under a numeric locale other than "C"; QApplication may have
     // set the user's.
     std::setlocale(LC_NUMERIC, "C");
     QuietSoundLibraries();
-    mpv_ = mpv_create();
-    if (!mpv_) {
-        failSetup(QStringLiteral("mpv_create failed"));
-        return;
+    mpv_handle* core = mpv_create();
+    if (!core) {
+        error = QStringLiteral("mpv_create failed");
+        return nullptr;
     }
+    const auto fail = [&](const QString& why) {
+        error = why;
+        mpv_terminate_destroy(core);
+        return nullptr;
+    };
 
     const QByteArray audio = qgetenv("PLATTERIX_AUDIO");
     std::vector<MpvOption> options = mpvOptions(audio);
     for (MpvOption& option : SoundOptions(choices_, audio)) options.push_back(std::move(option));
     for (const MpvOption& option : options) {
-        const int rc = mpv_set_option_string(mpv_, option.name.c_str(), option.value.c_str());
+        const int rc = mpv_set_option_string(core, option.name.c_str(), option.value.c_str());
         if (rc < 0) {
-            failSetup(QStringLiteral("option %1=%2: %3")
-                          .arg(QString::fromStdString(option.name),
-                               QString::fromStdString(option.value),
-                               QString::fromUtf8(mpv_error_string(rc))));
-            return;
+            return fail(QStringLiteral("option %1=%2: %3")
+                            .arg(QString::fromStdString(option.name),
+                                 QString::fromStdString(option.value),
+                                 QString::fromUtf8(mpv_error_string(rc))));
         }
     }
-    if (const int rc = mpv_initialize(mpv_); rc < 0) {
-        failSetup(
+    if (const int rc = mpv_initialize(core); rc < 0) {
+        return fail(
             QStringLiteral("mpv_initialize: %1").arg(QString::fromUtf8(mpv_error_string(rc))));
-        return;
     }
-    // Without it a video file plays its sound only.
-    video_->attach(mpv_);
 
     const struct {
         ObservedProperty id;
@@ -152,26 +201,37 @@ void MpvMediaPlayer::startBackend() {
         {kVideo, "vo-configured", MPV_FORMAT_FLAG}, {kOutput, "current-ao", MPV_FORMAT_STRING},
     };
     for (const auto& property : observed) {
-        if (const int rc = mpv_observe_property(mpv_, property.id, property.name, property.format);
+        if (const int rc = mpv_observe_property(core, property.id, property.name, property.format);
             rc < 0) {
-            failSetup(
+            return fail(
                 QStringLiteral("observe %1: %2")
                     .arg(QLatin1String(property.name), QString::fromUtf8(mpv_error_string(rc))));
-            return;
         }
     }
-    if (volume_ != 100) {
-        double value = volume_;
-        mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &value);
-    }
     // Only errors, and only to learn why an output failed; nothing reaches the terminal.
-    mpv_request_log_messages(mpv_, "error");
+    mpv_request_log_messages(core, "error");
+    return core;
+}
+
+void MpvMediaPlayer::startBackend() {
+    QString error;
+    mpv_ = newCore(error);
+    if (!mpv_) {
+        failSetup(error);
+        return;
+    }
+    // Without it a video file plays its sound only.
+    video_->attach(mpv_);
+    mainGain_ = 1;
+    applyVolumes();
     setupError_.clear();
     appliedFilter_.clear();
+    fileHasTrackGain_ = false;
     mpv_set_wakeup_callback(mpv_, &MpvMediaPlayer::wakeUp, this);
 }
 
 void MpvMediaPlayer::stopBackend() {
+    dropSpare();
     if (!mpv_) return;
     // No report may reach this object from a core that is going: the callback is cleared
     // first (libmpv waits for a running call); drains already posted find nothing to read.
@@ -183,6 +243,7 @@ void MpvMediaPlayer::stopBackend() {
 
 void MpvMediaPlayer::failSetup(const QString& why) {
     setupError_ = why;
+    dropSpare();
     video_->detach();
     if (mpv_) mpv_terminate_destroy(mpv_);
     mpv_ = nullptr;
@@ -211,15 +272,19 @@ bool MpvMediaPlayer::command(std::initializer_list<const char*> words) {
     return mpv_command(mpv_, args.data()) >= 0;
 }
 
-std::optional<std::int64_t> MpvMediaPlayer::loadFile(const QString& nativePath,
+std::optional<std::int64_t> MpvMediaPlayer::loadFile(mpv_handle* core, const QString& nativePath,
                                                      double startSeconds, const char* mode) {
     const QByteArray file = QFile::encodeName(nativePath);
-    // Where a held song stopped; plain digits, so the option list cannot be extended.
+    // Where a held song stopped; plain digits, so the option list cannot be extended. Only
+    // then: a start given as 0 is a seek all the same, and in real time it cuts the first
+    // fifth of a second off a song that follows another.
+    const double from = std::floor(startSeconds);
     const QByteArray start =
-        "start=" + QByteArray::number(std::max(0.0, std::floor(startSeconds)), 'f', 0);
-    const char* args[] = {"loadfile", file.constData(), mode, start.constData(), nullptr};
+        from >= 1 ? "start=" + QByteArray::number(from, 'f', 0) : QByteArray();
+    const char* args[] = {"loadfile", file.constData(), mode,
+                          start.isEmpty() ? nullptr : start.constData(), nullptr};
     mpv_node result{};
-    if (mpv_command_ret(mpv_, args, &result) < 0) return std::nullopt;
+    if (!core || mpv_command_ret(core, args, &result) < 0) return std::nullopt;
     std::optional<std::int64_t> entry;
     if (result.format == MPV_FORMAT_NODE_MAP) {
         const mpv_node_list* map = result.u.list;
@@ -280,6 +345,13 @@ void MpvMediaPlayer::open(const QString& path) {
         stop();
         return;
     }
+    // What was named to follow is this song, or no longer follows: the jukebox names the
+    // next one after each open. (Kept, it would be placed behind this very song once it
+    // starts, and play twice.)
+    wanted_.clear();
+    // A song opened while another still counts (the desktop's "next") cuts in: the song
+    // still fading out goes at once.
+    if (fade_.running && tracker_.hasCurrent()) endFade();
     held_ = Held();
     retryTimer_.stop();
     const QString native = nativeFileOf(path);
@@ -290,10 +362,20 @@ void MpvMediaPlayer::open(const QString& path) {
         endFailedOpenLater();
         return;
     }
-    // The prepared file, which libmpv plays (or is about to play) right after the last one.
+    // The song waiting aside, when the one before ended without a fade (it was moved past
+    // its fade): it starts at once from the second core, while what is left of the song
+    // before still sounds from there.
+    if (mpv_ && !tracker_.hasCurrent() && !fade_.running && aside_.loaded && aside_.path == native) {
+        takeAside();
+    }
+    // The prepared file, which libmpv plays (or is about to play) right after the last one,
+    // or which waits paused in the core that took over for a crossfade.
     if (mpv_ && tracker_.adoptPrepared(native)) {
         pausedByRemote_ = false;
-        if (paused_) mpv_set_property_string(mpv_, "pause", "no");
+        // (The song that waited aside waited paused.)
+        if (paused_ || std::exchange(asideTaken_, false)) {
+            mpv_set_property_string(mpv_, "pause", "no");
+        }
         if (tracker_.adoptedLoaded()) {
             // Its start was read before it was asked for: told now, from the event loop.
             QMetaObject::invokeMethod(
@@ -302,6 +384,7 @@ void MpvMediaPlayer::open(const QString& path) {
                     if (tracker_.announceLoaded(entry)) {
                         showState();
                         emit newStream();
+                        placeWanted();  // its length is known: the next song can be placed
                     }
                 },
                 Qt::QueuedConnection);
@@ -328,7 +411,7 @@ bool MpvMediaPlayer::play(const QString& nativePath, double startSeconds, bool a
     // file as soon as it is decoded): the new one goes behind it instead of cutting it off.
     // A file still playing is replaced.
     const char* mode = tracker_.hasCurrent() ? "replace" : "append-play";
-    const std::optional<std::int64_t> entry = loadFile(nativePath, startSeconds, mode);
+    const std::optional<std::int64_t> entry = loadFile(mpv_, nativePath, startSeconds, mode);
     if (!entry) return false;
     // A prepared file that was not asked for: libmpv may already be on it, and then moves on
     // to the new one.
@@ -357,6 +440,9 @@ void MpvMediaPlayer::stop() {
     tracker_.stopped();
     held_ = Held();
     retryTimer_.stop();
+    wanted_.clear();
+    endFade();
+    dropAside();
     command({"stop"});
     showState();
 }
@@ -378,16 +464,252 @@ void MpvMediaPlayer::setPaused(bool paused) {
 }
 
 void MpvMediaPlayer::prepareNext(const QString& path) {
-    const QString native = path.isEmpty() ? QString() : nativeFileOf(path);
-    if (tracker_.hasPrepared() && native == tracker_.preparedPath()) return;
-    dropPrepared();
+    wanted_ = path.isEmpty() ? QString() : nativeFileOf(path);
+    placeWanted();
+}
+
+void MpvMediaPlayer::placeWanted() {
+    if (wanted_.isEmpty()) {
+        dropPrepared();
+        dropAside();
+        return;
+    }
+    if ((tracker_.hasPrepared() && tracker_.preparedPath() == wanted_) ||
+        (aside_.entry >= 0 && aside_.path == wanted_)) {
+        return;
+    }
     // Only behind a song that plays; a file that names nothing is left to fail when opened.
-    if (native.isEmpty() || !mpv_ || !tracker_.hasCurrent()) return;
+    if (!mpv_ || !tracker_.hasCurrent()) {
+        dropPrepared();
+        return;
+    }
+    // (Its length only matters to a fade: asking for it waits for the core.)
+    double duration = 0;
+    if (fadeSeconds_ > 0) mpv_get_property(mpv_, "duration", MPV_FORMAT_DOUBLE, &duration);
+    switch (PlaceForNext(fadeSeconds_, tracker_.currentStarted(), duration, videoShown_)) {
+        case NextSongPlace::Later:
+            return;  // placed once the song has started
+        case NextSongPlace::Behind:
+            dropAside();
+            placeBehind(wanted_);
+            return;
+        case NextSongPlace::Aside:
+            dropPrepared();
+            placeAside(wanted_);
+            return;
+    }
+}
+
+void MpvMediaPlayer::placeBehind(const QString& nativePath) {
+    dropPrepared();
+    if (!mpv_ || !tracker_.hasCurrent()) return;
     // "append-play": should libmpv have finished the song already (its end not read yet), it
     // goes on to this file at once, which is where the jukebox goes too.
-    if (const std::optional<std::int64_t> entry = loadFile(native, 0, "append-play")) {
-        tracker_.prepared(*entry, native);
+    if (const std::optional<std::int64_t> entry = loadFile(mpv_, nativePath, 0, "append-play")) {
+        tracker_.prepared(*entry, nativePath);
     }
+}
+
+void MpvMediaPlayer::placeAside(const QString& nativePath) {
+    // The second core still fades the last song out: the next song waits for the fade to end
+    // (it never joins the fade under way).
+    if (fade_.running) return;
+    if (!ensureSpare()) {
+        placeBehind(nativePath);
+        return;
+    }
+    mpv_set_property_string(spare_.mpv, "pause", "yes");
+    spareGain_ = 0;
+    applyVolumes();
+    dropAside();
+    if (const std::optional<std::int64_t> entry =
+            loadFile(spare_.mpv, nativePath, 0, "replace")) {
+        aside_ = {*entry, nativePath, false, 0};
+    } else {
+        placeBehind(nativePath);
+    }
+}
+
+void MpvMediaPlayer::dropAside() {
+    if (aside_.entry < 0) return;
+    aside_ = Aside();
+    if (spare_.mpv && !fade_.running) StopLater(spare_.mpv);
+}
+
+bool MpvMediaPlayer::ensureSpare() {
+    if (spare_.mpv) return true;
+    if (!mpv_) return false;
+    QString error;
+    spare_ = SpareCore();
+    spare_.mpv = newCore(error);
+    if (!spare_.mpv) return false;  // no crossfade then: songs follow gaplessly
+    mpv_set_wakeup_callback(spare_.mpv, &MpvMediaPlayer::wakeUp, this);
+    return true;
+}
+
+void MpvMediaPlayer::dropSpare() {
+    fade_ = Fade();
+    fadeTimer_.stop();
+    aside_ = Aside();
+    mainGain_ = 1;
+    spareGain_ = 0;
+    if (!spare_.mpv) return;
+    mpv_set_wakeup_callback(spare_.mpv, nullptr, nullptr);
+    mpv_terminate_destroy(spare_.mpv);
+    spare_ = SpareCore();
+}
+
+void MpvMediaPlayer::setCrossfadeSeconds(double seconds) {
+    const double fade = std::isfinite(seconds) && seconds > 0 ? seconds : 0.0;
+    if (fade == fadeSeconds_) return;
+    fadeSeconds_ = fade;
+    // The next song moves to where it now belongs (a fade under way runs to its end).
+    const QString wanted = std::exchange(wanted_, QString());
+    placeWanted();
+    wanted_ = wanted;
+    placeWanted();
+}
+
+int MpvMediaPlayer::drainSpare(int limit) {
+    int handled = 0;
+    while (spare_.mpv && handled < limit) {
+        const mpv_event* event = mpv_wait_event(spare_.mpv, 0);
+        if (event->event_id == MPV_EVENT_NONE) break;
+        ++handled;
+        if (event->event_id == MPV_EVENT_SHUTDOWN) {
+            // It quit on its own: the next crossfade makes a new one.
+            const QString wanted = aside_.path;
+            dropSpare();
+            if (!wanted.isEmpty() && wanted == wanted_) placeBehind(wanted);
+            break;
+        }
+        handleSpareEvent(*event);
+    }
+    return handled;
+}
+
+void MpvMediaPlayer::handleSpareEvent(const mpv_event& event) {
+    switch (event.event_id) {
+        case MPV_EVENT_START_FILE:
+            spare_.lastStarted =
+                static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
+            break;
+        case MPV_EVENT_FILE_LOADED:
+            if (aside_.entry >= 0 && spare_.lastStarted == aside_.entry) asideLoaded();
+            break;
+        case MPV_EVENT_END_FILE: {
+            const auto* end = static_cast<const mpv_event_end_file*>(event.data);
+            if (end->playlist_entry_id != aside_.entry || aside_.entry < 0) break;
+            // The song waiting aside could not be loaded: it waits behind the song instead,
+            // where it fails (and is skipped) as any song does.
+            const QString path = aside_.path;
+            aside_ = Aside();
+            if (path == wanted_) placeBehind(path);
+            break;
+        }
+        default:
+            break;  // the song fading out, and its end, concern the jukebox no more
+    }
+}
+
+void MpvMediaPlayer::asideLoaded() {
+    aside_.loaded = true;
+    double duration = 0;
+    mpv_get_property(spare_.mpv, "duration", MPV_FORMAT_DOUBLE, &duration);
+    aside_.duration = duration;
+    spare_.trackGain = HasTrackGain(spare_.mpv);
+    const QString filter = LoudnessFilter(choices_.evenLoudness, spare_.trackGain);
+    if (filter != spare_.filter) {
+        const QByteArray value = filter.toUtf8();
+        if (mpv_set_property_string(spare_.mpv, "af", value.constData()) >= 0) spare_.filter = filter;
+    }
+    // Too short to fade in and out again, or a picture to show: it follows gaplessly instead.
+    if (!LongEnoughToFade(fadeSeconds_, duration) || HasVideoTrack(spare_.mpv)) {
+        const QString path = aside_.path;
+        dropAside();
+        placeBehind(path);
+        return;
+    }
+    maybeStartFade();
+}
+
+void MpvMediaPlayer::maybeStartFade() {
+    if (fade_.running || aside_.entry < 0 || !tracker_.hasCurrent() || paused_ ||
+        videoShown_ || !held_.path.isEmpty()) {
+        return;
+    }
+    const std::optional<double> length = FadeLengthAt(fadeSeconds_, position_, duration_);
+    if (!length) return;
+    if (aside_.loaded) {
+        startFade(*length);
+        return;
+    }
+    // Still loading when its fade is due (a machine that falls behind): it goes behind the
+    // song instead and follows it without a gap, rather than starting late after its end.
+    const QString path = aside_.path;
+    dropAside();
+    placeBehind(path);
+}
+
+void MpvMediaPlayer::takeAside() {
+    // What the second core said while the next song waited in it is its own.
+    drainSpare(kEventsPerDrain);
+    if (!aside_.loaded) return;
+    const Aside incoming = std::exchange(aside_, Aside());
+    // The cores trade places: the song that counts is always in `mpv_`, whose events the
+    // jukebox hears and whose pictures the small player shows.
+    video_->detach();
+    std::swap(mpv_, spare_.mpv);
+    std::swap(appliedFilter_, spare_.filter);
+    std::swap(fileHasTrackGain_, spare_.trackGain);
+    spare_.lastStarted = -1;
+    video_->attach(mpv_);
+    tracker_.handOver(incoming.entry, incoming.path);
+    asideTaken_ = true;
+    position_ = 0;
+    duration_ = incoming.duration;
+    idle_ = false;
+    mainGain_ = 1;
+    spareGain_ = 0;
+    applyVolumes();
+}
+
+void MpvMediaPlayer::startFade(double length) {
+    takeAside();
+    if (tracker_.hasCurrent()) return;  // the song waiting aside failed meanwhile
+    // The song before plays on in the second core, fading out from where it is.
+    fade_.running = true;
+    fade_.length = length;
+    fade_.clock.start(SteadyMs());
+    mainGain_ = 0;
+    spareGain_ = 1;
+    applyVolumes();
+    fadeTimer_.start();
+    showState();
+    // The song ends for the jukebox now, as the next one starts to sound.
+    emit endOfStream(false);
+}
+
+void MpvMediaPlayer::fadeTick() {
+    if (!fade_.running) return;
+    const double progress = fade_.clock.elapsed(SteadyMs()) / fade_.length;
+    const FadeGains gains = EqualPowerGains(progress);
+    mainGain_ = gains.incoming;
+    spareGain_ = gains.outgoing;
+    applyVolumes();
+    if (progress >= 1) endFade();
+}
+
+void MpvMediaPlayer::endFade() {
+    if (!fade_.running) return;
+    fade_ = Fade();
+    fadeTimer_.stop();
+    mainGain_ = 1;
+    spareGain_ = 0;
+    applyVolumes();
+    // The song before is silent now; what is left of it is no more than its early end.
+    if (spare_.mpv) StopLater(spare_.mpv);
+    placeWanted();
 }
 
 void MpvMediaPlayer::outputFailed(const QString& reason) {
@@ -439,9 +761,11 @@ QString MpvMediaPlayer::outputFailureReason() const {
 void MpvMediaPlayer::setSoundOutput(const QString& device) {
     choices_.output = device == u"auto" ? QString() : device;
     const QByteArray audio = qgetenv("PLATTERIX_AUDIO");
-    if (mpv_ && !AudioOverridden(audio)) {
+    if (!AudioOverridden(audio)) {
         const QByteArray name = DeviceToUse(choices_, audio).toUtf8();
-        mpv_set_property_string(mpv_, "audio-device", name.constData());
+        for (mpv_handle* core : {mpv_, spare_.mpv}) {
+            if (core) mpv_set_property_string(core, "audio-device", name.constData());
+        }
     }
     // A held song tries the new output at once.
     if (output_.isDown() && !held_.path.isEmpty() && mpv_) {
@@ -476,18 +800,25 @@ std::vector<SoundDevice> MpvMediaPlayer::soundDevices() const {
 
 void MpvMediaPlayer::setEvenLoudness(bool on) {
     choices_.evenLoudness = on;
-    if (!mpv_) return;
     const QByteArray mode = ReplayGainMode(on).toUtf8();
-    mpv_set_property_string(mpv_, "replaygain", mode.constData());
+    for (mpv_handle* core : {mpv_, spare_.mpv}) {
+        if (core) mpv_set_property_string(core, "replaygain", mode.constData());
+    }
     applyLoudness();
 }
 
 void MpvMediaPlayer::applyLoudness() {
-    if (!mpv_) return;
-    const QString filter = LoudnessFilter(choices_.evenLoudness, fileHasTrackGain_);
-    if (filter == appliedFilter_) return;  // changing the chain restarts the sound
-    const QByteArray value = filter.toUtf8();
-    if (mpv_set_property_string(mpv_, "af", value.constData()) >= 0) appliedFilter_ = filter;
+    // Each core by its own song: the song fading in and the one fading out are each evened
+    // out before the fade lowers them.
+    const auto apply = [this](mpv_handle* core, bool trackGain, QString& applied) {
+        if (!core) return;
+        const QString filter = LoudnessFilter(choices_.evenLoudness, trackGain);
+        if (filter == applied) return;  // changing the chain restarts the sound
+        const QByteArray value = filter.toUtf8();
+        if (mpv_set_property_string(core, "af", value.constData()) >= 0) applied = filter;
+    };
+    apply(mpv_, fileHasTrackGain_, appliedFilter_);
+    apply(spare_.mpv, spare_.trackGain, spare_.filter);
 }
 
 bool MpvMediaPlayer::controlsOnScreen() const {
@@ -514,18 +845,27 @@ void MpvMediaPlayer::hideEvent(QHideEvent* event) {
 
 void MpvMediaPlayer::setVolume(int volume) {
     volume = std::clamp(volume, 0, 100);
-    if (mpv_) {
-        double value = volume;
-        if (mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &value) < 0) {
-            volumeSlider_->setValue(volume_);
-            return;
-        }
+    const int before = std::exchange(volume_, volume);
+    if (!applyVolumes()) {
+        volume_ = before;
+        applyVolumes();
+        volumeSlider_->setValue(volume_);
+        return;
     }
     volumeSlider_->setValue(volume);
     if (volume > 0) audibleVolume_ = volume;
-    if (volume_ == volume) return;
-    volume_ = volume;
+    if (before == volume) return;
     emit volumeChanged(volume_);
+}
+
+bool MpvMediaPlayer::applyVolumes() {
+    // The only volumes the cores are ever given: the operator's as setVolume keeps it within
+    // its limits, lowered by the fade. The second core may be busy with a song's end, and
+    // is never waited for.
+    if (spare_.mpv) SetLater(spare_.mpv, "volume", PlayerVolume(volume_, spareGain_));
+    if (!mpv_) return true;
+    double value = PlayerVolume(volume_, mainGain_);
+    return mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &value) >= 0;
 }
 
 void MpvMediaPlayer::wakeUp(void* context) {
@@ -541,7 +881,7 @@ void MpvMediaPlayer::postDrain() {
 void MpvMediaPlayer::drainEvents() {
     drainPosted_.store(false);
     const QPointer<MpvMediaPlayer> self(this);
-    for (int handled = 0; handled < kEventsPerDrain; ++handled) {
+    for (int handled = drainSpare(kEventsPerDrain); handled < kEventsPerDrain; ++handled) {
         if (!mpv_) return;
         const mpv_event* event = mpv_wait_event(mpv_, 0);
         if (event->event_id == MPV_EVENT_NONE) return;
@@ -568,16 +908,12 @@ void MpvMediaPlayer::handleEvent(const mpv_event& event) {
             break;
         }
         case MPV_EVENT_FILE_LOADED: {
-            fileHasTrackGain_ = false;
-            double gain = 0;
-            if (mpv_get_property(mpv_, "current-tracks/audio/replaygain-track-gain",
-                                 MPV_FORMAT_DOUBLE, &gain) >= 0) {
-                fileHasTrackGain_ = true;
-            }
+            fileHasTrackGain_ = HasTrackGain(mpv_);
             applyLoudness();
             if (tracker_.fileLoaded()) {
                 showState();
                 emit newStream();
+                placeWanted();  // its length is known: the next song can be placed
             }
             break;
         }
@@ -639,6 +975,15 @@ void MpvMediaPlayer::handlePropertyChange(const mpv_event& event) {
             if (paused_ != flag) {
                 paused_ = flag;
                 if (!paused_) pausedByRemote_ = false;
+                // The song fading out pauses with the one fading in, and so does the fade.
+                if (fade_.running) {
+                    SetLater(spare_.mpv, "pause", paused_);
+                    if (paused_) {
+                        fade_.clock.pause(SteadyMs());
+                    } else {
+                        fade_.clock.resume(SteadyMs());
+                    }
+                }
                 emit pausedChanged(paused_);
             }
             if (paused_) keepPlayingUnseen();
@@ -652,6 +997,7 @@ void MpvMediaPlayer::handlePropertyChange(const mpv_event& event) {
         case kTimePos:
             position_ = isDouble ? number : 0.0;
             showPosition();
+            maybeStartFade();
             return;
         case kDuration:
             duration_ = isDouble && number > 0 ? number : 0.0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crossfade.h"
 #include "media_player.h"
 #include "sound_options.h"
 #include "sound_output_state.h"
@@ -48,6 +49,8 @@ public:
     void stop() override;
     void resume() override;
     void prepareNext(const QString& path) override;
+    void setCrossfadeSeconds(double seconds) override;
+    double crossfadeSeconds() const override { return fadeSeconds_; }
     void setPaused(bool paused) override;
 
     void setSoundOutput(const QString& device) override;
@@ -70,8 +73,13 @@ public:
 
     // What libmpv last reported: a song paused, no file loaded.
     bool isPaused() const override { return paused_; }
-    // The file prepared to follow the current one (native path; empty when none).
-    QString preparedFile() const { return tracker_.preparedPath(); }
+    // The file prepared to follow the current one (native path; empty when none), behind it
+    // for a gapless start or aside, in the second core, for a crossfade.
+    QString preparedFile() const {
+        return aside_.entry >= 0 ? aside_.path : tracker_.preparedPath();
+    }
+    // A crossfade is under way: the song before still fades out.
+    bool fading() const { return fade_.running; }
     bool isIdle() const { return idle_; }
     // The picture of a video file is on screen in the small player.
     bool showsVideo() const;
@@ -96,10 +104,13 @@ private:
     void restartBackend();
     void layoutControls();
 
+    // A core with the player's options, initialised and observed; null (and why) when libmpv
+    // refuses.
+    mpv_handle* newCore(QString& error);
     bool command(std::initializer_list<const char*> words);
     // `mode` is libmpv's: "replace", "append" or "append-play".
-    std::optional<std::int64_t> loadFile(const QString& nativePath, double startSeconds,
-                                         const char* mode);
+    std::optional<std::int64_t> loadFile(mpv_handle* core, const QString& nativePath,
+                                         double startSeconds, const char* mode);
     // Takes the prepared file out of libmpv's playlist (if it is still there).
     void dropPrepared();
     // Removes the entries libmpv has played past, so that its playlist stays short.
@@ -116,6 +127,27 @@ private:
     void retryOutput();
     QString outputFailureReason() const;
     void applyLoudness();
+    // Each core's volume: the operator's (as setVolume keeps it) lowered by the fade.
+    bool applyVolumes();
+
+    // Crossfade. The next song the jukebox named goes where it can follow: behind the song
+    // in the same core (gapless), or aside in the second core, paused and silent, until the
+    // song reaches its fade; then the cores trade places.
+    void placeWanted();
+    void placeBehind(const QString& nativePath);
+    void placeAside(const QString& nativePath);
+    void dropAside();
+    bool ensureSpare();
+    void dropSpare();
+    int drainSpare(int limit);
+    void handleSpareEvent(const mpv_event& event);
+    void asideLoaded();
+    void maybeStartFade();
+    // The song waiting aside becomes the core's song, to be adopted by the next open.
+    void takeAside();
+    void startFade(double length);
+    void fadeTick();
+    void endFade();
     // No control of the small player on screen: play on, and never silently.
     bool controlsOnScreen() const;
     void keepPlayingUnseen();
@@ -135,7 +167,32 @@ private:
     void onFocusChanged(QWidget* old, QWidget* now);
 
     const FileSystem& fs_;
-    mpv_handle* mpv_ = nullptr;
+    mpv_handle* mpv_ = nullptr;  // the core of the song that counts
+    // The second core, made for the first crossfade: the next song waits in it, or the song
+    // before fades out in it. Its loudness filter as the main core's below.
+    struct SpareCore {
+        mpv_handle* mpv = nullptr;
+        QString filter;
+        bool trackGain = false;
+        std::int64_t lastStarted = -1;
+    } spare_;
+    struct Aside {
+        std::int64_t entry = -1;
+        QString path;  // native
+        bool loaded = false;
+        double duration = 0;
+    } aside_;
+    QString wanted_;  // the next song the jukebox named (native), placed as soon as it can be
+    double fadeSeconds_ = 0;
+    struct Fade {
+        bool running = false;
+        double length = 0;  // seconds
+        FadeClock clock;
+    } fade_;
+    QTimer fadeTimer_;
+    bool asideTaken_ = false;  // the core took over with the song that waited aside, paused
+    double mainGain_ = 1;   // the fade's gain of the song that counts
+    double spareGain_ = 0;  // and of the second core's
     QString setupError_;
     std::atomic<bool> drainPosted_{false};
     StreamTracker tracker_;

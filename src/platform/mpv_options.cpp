@@ -33,6 +33,7 @@ std::vector<MpvOption> mpvOptions(const QByteArray& audio) {
     };
     if (audio == "null" || audio == "null-untimed") options.push_back({"ao", "null"});
     if (audio == "null-untimed") options.push_back({"ao-null-untimed", "yes"});
+    if (audio == "pulse") options.push_back({"ao", "pulse"});
     if (const QByteArray file = PcmOutputFile(audio); !file.isEmpty()) {
         // Raw samples in one fixed format, appended, so that a measurement reads every song's
         // sound end to end in one file. Untimed: songs end as fast as they decode.
@@ -49,6 +50,11 @@ std::vector<MpvOption> mpvOptions(const QByteArray& audio) {
         }
     }
     return options;
+}
+
+bool AudioOverridden(const QByteArray& audio) {
+    return audio == "null" || audio == "null-untimed" || audio == "pulse" ||
+           !PcmOutputFile(audio).isEmpty();
 }
 
 QByteArray PcmOutputFile(const QByteArray& audio) {

@@ -19,10 +19,15 @@ struct MpvOption {
 // "null-untimed" also lets songs end as fast as they decode; anything else keeps the default
 // output. Video is drawn into memory for the small player to paint; libmpv opens no window.
 // "pcm:/abs/file.raw" writes the sound into that file instead (raw 16-bit stereo samples
-// at kPcmOutputRate, appended), for measuring what a listener would hear.
+// at kPcmOutputRate, appended), as fast as it decodes, for measuring every sample; "pulse"
+// sends it to the PulseAudio server that PULSE_SERVER names, in real time, for measuring
+// what a listener hears (a recording of that server's sink).
 std::vector<MpvOption> mpvOptions(const QByteArray& audio);
 
 inline constexpr int kPcmOutputRate = 48000;
+// PLATTERIX_AUDIO picks libmpv's output itself (the operator's device is then left alone).
+bool AudioOverridden(const QByteArray& audio);
+
 // The file of a "pcm:" PLATTERIX_AUDIO; empty for anything else (a path that is not absolute
 // included).
 QByteArray PcmOutputFile(const QByteArray& audio);

@@ -2,10 +2,6 @@
 
 namespace platterix {
 
-bool AudioOverridden(const QByteArray& audio) {
-    return audio == "null" || audio == "null-untimed" || !PcmOutputFile(audio).isEmpty();
-}
-
 QString DeviceToUse(const SoundChoices& choices, const QByteArray& audio) {
     if (AudioOverridden(audio) || choices.output.isEmpty()) return QStringLiteral("auto");
     return choices.output;

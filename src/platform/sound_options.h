@@ -13,10 +13,6 @@ namespace platterix {
 // The name the desktop's mixer shows for the jukebox's stream.
 inline constexpr const char* kMixerStreamName = "Platterix";
 
-// True when PLATTERIX_AUDIO (`audio`) picks the output itself, for tests and CI: the
-// operator's chosen device is then left alone.
-bool AudioOverridden(const QByteArray& audio);
-
 // The device libmpv is asked for: the chosen one unless PLATTERIX_AUDIO overrides it.
 QString DeviceToUse(const SoundChoices& choices, const QByteArray& audio);
 

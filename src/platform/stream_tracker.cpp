@@ -63,6 +63,14 @@ bool StreamTracker::adoptPrepared(const QString& nativePath) {
     return true;
 }
 
+void StreamTracker::handOver(std::int64_t entryId, const QString& nativePath) {
+    stopped();
+    lastStarted_ = entryId;
+    prepared(entryId, nativePath);
+    preparedLoaded_ = true;
+    adoptedLoaded_ = false;
+}
+
 bool StreamTracker::takeFailure(std::uint64_t ticket) {
     if (ticket == 0 || pendingFailure_ != ticket || generation_ != ticket) return false;
     pendingFailure_ = 0;

@@ -49,6 +49,12 @@ public:
     bool adoptedLoaded() const { return adoptedLoaded_; }
     // True once, when `entryId` is still the current file and its start was not told yet.
     bool announceLoaded(std::int64_t entryId);
+    // The back-end's other core takes over, holding `nativePath` loaded under `entryId`:
+    // whatever was known of this core's files (the current one, a failure still to report)
+    // counts no more, and the file is the prepared one, already loaded, for open() to adopt.
+    void handOver(std::int64_t entryId, const QString& nativePath);
+    // The current file has started and its start was told.
+    bool currentStarted() const { return hasCurrent_ && announced_; }
 
     // The native path of the file that counts, empty when there is none.
     QString currentPath() const { return hasCurrent_ ? currentPath_ : QString(); }

@@ -7,6 +7,7 @@ namespace {
 
 const QString kSongsKey = QStringLiteral("random/noRepeatSongs");
 const QString kHoursKey = QStringLiteral("random/noRepeatHours");
+const QString kCrossfadeKey = QStringLiteral("playback/crossfadeSeconds");
 
 int WholeNumber(const ProgramConfig& config, const QString& key, int fallback) {
     bool ok = false;
@@ -46,6 +47,18 @@ void RememberNoRepeatRule(ProgramConfig& config, const NoRepeatRule& rule) {
     const NoRepeatRule kept = rule.bounded();
     config.setValue(kSongsKey, QString::number(kept.songs));
     config.setValue(kHoursKey, QString::number(kept.hours));
+}
+
+int BoundedCrossfadeSeconds(int seconds) {
+    return seconds >= kMinCrossfadeSeconds && seconds <= kMaxCrossfadeSeconds ? seconds : 0;
+}
+
+int ReadCrossfadeSeconds(const ProgramConfig& config) {
+    return BoundedCrossfadeSeconds(WholeNumber(config, kCrossfadeKey, 0));
+}
+
+void RememberCrossfadeSeconds(ProgramConfig& config, int seconds) {
+    config.setValue(kCrossfadeKey, QString::number(BoundedCrossfadeSeconds(seconds)));
 }
 
 }  // namespace platterix

@@ -34,4 +34,13 @@ const QList<NoRepeatChoice>& NoRepeatChoices();
 NoRepeatRule ReadNoRepeatRule(const ProgramConfig& config);
 void RememberNoRepeatRule(ProgramConfig& config, const NoRepeatRule& rule);
 
+// The crossfade between songs: off (0) or 1 to 12 seconds, "playback/crossfadeSeconds" in
+// the program's configuration file; off unless the operator chose a length.
+inline constexpr int kMinCrossfadeSeconds = 1;
+inline constexpr int kMaxCrossfadeSeconds = 12;
+// 0 or a length within 1 to 12 s; anything else is off.
+int BoundedCrossfadeSeconds(int seconds);
+int ReadCrossfadeSeconds(const ProgramConfig& config);
+void RememberCrossfadeSeconds(ProgramConfig& config, int seconds);
+
 }  // namespace platterix

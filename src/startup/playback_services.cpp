@@ -50,6 +50,10 @@ PlaybackServices::PlaybackServices(JukeboxContext& context, JukeboxWindow& scree
     PlaybackMenu& menu = player_.playbackMenu();
     connect(&menu, &PlaybackMenu::noRepeatRuleChanged, this,
             [&memory](const NoRepeatRule& rule) { memory.setRule(rule); });
+    // The crossfade the operator chose, from the start and whenever it changes.
+    screen_.mediaPlayer().setCrossfadeSeconds(ReadCrossfadeSeconds(context_.config));
+    connect(&menu, &PlaybackMenu::crossfadeChanged, this,
+            [this](int seconds) { screen_.mediaPlayer().setCrossfadeSeconds(seconds); });
     connect(&menu, &PlaybackMenu::mostPlayedRequested, this, [this] { showMostPlayed(); });
 
     mpris_ = std::make_unique<MprisService>(*this);

@@ -105,6 +105,27 @@ private slots:
         QCOMPARE(ReadNoRepeatRule(ProgramConfig(config.path())), (NoRepeatRule{0, 4}));
         QVERIFY(menu.noRepeatMenu()->actions().at(6)->isChecked());
     }
+
+    // Off by default; a length chosen is told at once and kept across a restart.
+    void theMenuRemembersTheCrossfade() {
+        ProgramConfig config(dir_.path() + QStringLiteral("/crossfade.conf"));
+        QMenu mode;
+        PlaybackMenu menu(mode, config);
+        QSignalSpy changed(&menu, &PlaybackMenu::crossfadeChanged);
+        const QList<QAction*> items = menu.crossfadeMenu()->actions();
+        QCOMPARE(items.size(), 13);  // off, 1 to 12 s
+        QVERIFY(items.at(0)->isChecked());
+        QCOMPARE(items.at(12)->text(), QStringLiteral("12 Seconds"));
+        items.at(8)->trigger();
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0).at(0).toInt(), 8);
+        QCOMPARE(ReadCrossfadeSeconds(ProgramConfig(config.path())), 8);
+        QMenu modeAgain;
+        PlaybackMenu again(modeAgain, config);
+        QVERIFY(again.crossfadeMenu()->actions().at(8)->isChecked());
+        again.crossfadeMenu()->actions().at(0)->trigger();
+        QCOMPARE(ReadCrossfadeSeconds(ProgramConfig(config.path())), 0);
+    }
 };
 
 }  // namespace platterix

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace platterix {
 
@@ -122,8 +123,12 @@ private slots:
         player.prepareNext("c:\\music\\b.flac");
         player.prepareNext("c:\\music\\d.ogg");
         QCOMPARE(player.preparedFile(), drives_->native("c:\\music\\d.ogg"));
-        QVERIFY(ends.wait(20000));
-        player.open("c:\\music\\d.ogg");
+        // Opened from the end's own handler, as the jukebox does: the untimed output decodes
+        // d in a moment, and a later open would find it ended already and play it again.
+        bool opened = false;
+        connect(&player, &MediaPlayer::endOfStream, &player, [&] {
+            if (!std::exchange(opened, true)) player.open("c:\\music\\d.ogg");
+        });
         QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 2, 20000);
         QCOMPARE(news.size(), 2);
         const std::int64_t frames = ListenToFile(pcm_).frames;

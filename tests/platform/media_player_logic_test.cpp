@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -155,6 +156,26 @@ TEST(StreamTracker, PreparedFileThatIsGoneIsNeverAdopted) {
     }
 }
 
+// A crossfade: the song waiting loaded in the other core takes over while the last one still
+// sounds there. Nothing of the old core counts any more, not even a failure still to report.
+TEST(StreamTracker, HandOverToTheOtherCoreLeavesTheOldOneBehind) {
+    StreamTracker tracker;
+    tracker.opened(1, "/m/a.flac");
+    tracker.fileStarted(1);
+    tracker.fileLoaded();
+    const std::uint64_t ticket = tracker.openFailed();
+    tracker.handOver(1, "/m/b.flac");  // the other core numbers its entries on its own
+    EXPECT_FALSE(tracker.takeFailure(ticket));
+    EXPECT_FALSE(tracker.hasCurrent());
+    EXPECT_FALSE(tracker.currentStarted());
+    ASSERT_TRUE(tracker.adoptPrepared("/m/b.flac"));
+    EXPECT_TRUE(tracker.adoptedLoaded()) << "it loaded while it waited";
+    EXPECT_TRUE(tracker.announceLoaded(1));
+    EXPECT_TRUE(tracker.currentStarted());
+    EXPECT_FALSE(tracker.fileLoaded()) << "its start is told once";
+    EXPECT_TRUE(tracker.fileEnded(1, Reason::Finished));
+}
+
 TEST(PlayTimeText, MinutesAndHours) {
     const struct {
         double seconds;
@@ -278,7 +299,9 @@ TEST(MpvOptions, AudioOutputAndSafety) {
     EXPECT_TRUE(has(pcm, {"ao-pcm-file", "/tmp/out.raw"}));
     EXPECT_TRUE(has(pcm, {"ao-pcm-append", "yes"}));
     EXPECT_TRUE(has(pcm, {"audio-samplerate", "48000"}));
-    for (const QByteArray& audio : {QByteArray(), QByteArray("pulse"), QByteArray("NULL"),
+    // The sound server that PULSE_SERVER names, in real time, for hearing it as a listener.
+    EXPECT_TRUE(has(mpvOptions("pulse"), {"ao", "pulse"}));
+    for (const QByteArray& audio : {QByteArray(), QByteArray("jack"), QByteArray("NULL"),
                                     QByteArray("pcm:"), QByteArray("pcm:out.raw"),
                                     QByteArray("pcm:--ao=alsa")}) {
         const auto normal = mpvOptions(audio);

@@ -102,13 +102,13 @@ TEST(SoundOptions, MixerNameDeviceAndOverride) {
     EXPECT_EQ(value(SoundOptions({}, QByteArray()), "replaygain"), "no");
 
     // PLATTERIX_AUDIO picks the output itself: a device named with its driver would win.
-    for (const char* audio : {"null", "null-untimed"}) {
+    for (const char* audio : {"null", "null-untimed", "pulse", "pcm:/tmp/out.raw"}) {
         const auto overridden = SoundOptions(chosen, audio);
         EXPECT_EQ(value(overridden, "audio-device"), "<none>") << audio;
         EXPECT_EQ(value(overridden, "audio-client-name"), "Platterix") << audio;
         EXPECT_EQ(DeviceToUse(chosen, audio), "auto");
     }
-    EXPECT_EQ(DeviceToUse(chosen, "pulse"), "alsa/hw:1,0") << "other values keep the choice";
+    EXPECT_EQ(DeviceToUse(chosen, "jack"), "alsa/hw:1,0") << "other values keep the choice";
 }
 
 TEST(SoundOptions, EvenLoudnessPrefersTheFilesOwnTrackGain) {

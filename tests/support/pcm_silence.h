@@ -17,9 +17,15 @@ struct PcmListening {
     std::int64_t frames = 0;
     std::int64_t longestInnerSilence = 0;  // frames
     std::int64_t silenceAt = -1;           // first frame of that run
+    std::int64_t firstSound = -1;          // the first frame that is not quiet
+    std::int64_t lastSound = -1;           // and the last
     int largestStep = 0;                   // the largest jump from one sample to the next
 
     double ms(std::int64_t count, int rate) const { return count * 1000.0 / rate; }
+    // Seconds from the first sound to the end of the last.
+    double soundSeconds(int rate) const {
+        return firstSound < 0 ? 0.0 : double(lastSound - firstSound + 1) / rate;
+    }
 };
 
 // Quiet means below `threshold` on both channels (a sine at half scale is that quiet for at
@@ -38,6 +44,10 @@ inline PcmListening ListenTo(const QByteArray& pcm, int threshold = 64) {
     while (first < count && quiet(first)) ++first;
     std::int64_t last = count - 1;
     while (last > first && quiet(last)) --last;
+    if (first < count) {
+        heard.firstSound = first;
+        heard.lastSound = last;
+    }
     std::int64_t run = 0;
     for (std::int64_t i = first; i <= last; ++i) {
         if (i > first) {
