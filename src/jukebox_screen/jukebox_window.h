@@ -39,6 +39,7 @@ class LineElement;
 class MediaPlayer;
 class PageScrollBar;
 class SongListView;
+class VenueScreen;
 struct JukeboxContext;
 
 // The jukebox screen (`Ocho600g`): a borderless window over the whole display, out of the
@@ -129,6 +130,7 @@ public:
     void setPageScrollValue(int page) override;
     void focusSink() override;
     bool simulatorMode() const override;
+    void sayInsertCoin(int price, bool wholeAlbum) override;
     bool showCoverPicture(int slot, const PictureSource& source) override;
     void showDefaultCover(int slot) override;
     void clearCover(int slot) override;
@@ -153,6 +155,8 @@ public:
     bool locked() const { return lock_.SwitchingBlocked(); }
     // Whether the Minimize label is at work (its password prompt may be up).
     bool puttingAway() const { return puttingAway_; }
+    // Credits, coin keys, attract mode and the volume limit on this screen.
+    VenueScreen& venue() { return *venue_; }
 
 signals:
     // A layout pass chose the collection-manager window's font sizes.
@@ -175,7 +179,7 @@ protected:
 private:
     void buildElements();
     static void restart(QTimer& timer);
-    Playback playback() { return {state_, queue_, watch_, catalogue_, *this, random_, &memory_}; }
+    Playback playback();
     // Hides the titles, frames, segments, song list and queue labels, clears the now-playing
     // caption and leaves only the marquee timer running, started afresh.
     void clearScreen();
@@ -265,6 +269,8 @@ private:
     int touchSlot_ = -1;
     QElapsedTimer touchClock_;
     QTimer longPress_;
+
+    std::unique_ptr<VenueScreen> venue_;
 };
 
 }  // namespace platterix

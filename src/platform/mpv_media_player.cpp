@@ -51,6 +51,9 @@ MpvMediaPlayer::MpvMediaPlayer(const FileSystem& fs, const SoundChoices& choices
     : MediaPlayer(parent), fs_(fs), choices_(choices) {
     retryTimer_.setSingleShot(true);
     connect(&retryTimer_, &QTimer::timeout, this, &MpvMediaPlayer::retryOutput);
+    fadeClock_.start();
+    fadeTimer_.setInterval(40);
+    connect(&fadeTimer_, &QTimer::timeout, this, &MpvMediaPlayer::applyVolume);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     buildControls();
@@ -513,7 +516,22 @@ void MpvMediaPlayer::hideEvent(QHideEvent* event) {
 }
 
 void MpvMediaPlayer::setVolume(int volume) {
-    volume = std::clamp(volume, 0, 100);
+    wanted_ = std::clamp(volume, 0, 100);
+    if (wanted_ > 0) audibleVolume_ = wanted_;
+    applyVolume();
+}
+
+void MpvMediaPlayer::setVolumeLimit(int limit, int fadeMs) {
+    const std::int64_t now = fadeClock_.elapsed();
+    ceiling_.set(limit, now, fadeMs, volume_);
+    if (ceiling_.fadingAt(now)) fadeTimer_.start();
+    applyVolume();
+}
+
+void MpvMediaPlayer::applyVolume() {
+    const std::int64_t now = fadeClock_.elapsed();
+    if (!ceiling_.fadingAt(now)) fadeTimer_.stop();
+    const int volume = std::min(wanted_, ceiling_.at(now));
     if (mpv_) {
         double value = volume;
         if (mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &value) < 0) {
@@ -522,7 +540,6 @@ void MpvMediaPlayer::setVolume(int volume) {
         }
     }
     volumeSlider_->setValue(volume);
-    if (volume > 0) audibleVolume_ = volume;
     if (volume_ == volume) return;
     volume_ = volume;
     emit volumeChanged(volume_);

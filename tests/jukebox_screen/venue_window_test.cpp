@@ -1,0 +1,166 @@
+// The venue's features on the real screen: the guests' credits in the title strip, a tick the
+// credits do not pay for, coin keys on the locked screen.
+#include "catalogue/jukebox_list.h"
+#include "collection_window/player_window.h"
+#include "jukebox_screen/jukebox_window.h"
+#include "jukebox_screen/venue_screen.h"
+#include "password/stored_password.h"
+#include "support/app_under_test.h"
+#include "support/jukebox_elements.h"
+#include "support/named_child.h"
+#include "venue/venue_context.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace platterix;
+using namespace platterix::testing;
+
+class VenueWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { t_.reset(); }
+    void cleanup() { t_.clear(); }
+
+    void aTickWithoutCreditsSaysSoAndCoinsPayForTheNext() {
+        JukeboxWindow& screen = lockedWithCredits();
+        VenueScreen& venue = screen.venue();
+        QCOMPARE(venue.creditsShown(), QString("CREDITS 0"));
+        auto* credits = Named<QLabel>(screen, "Credits");
+        QVERIFY(screen.rect().contains(credits->geometry()));
+        QVERIFY(!credits->geometry().intersects(Label4(screen)->geometry()));
+        QVERIFY(!credits->geometry().intersects(Image2(screen)->geometry()));
+
+        tick(screen, 0);
+        QVERIFY(screen.playQueue().isEmpty());
+        QCOMPARE(venue.creditsShown(), QString("INSERT COIN \u00B7 1 CREDIT A SONG"));
+        QCOMPARE(List1(screen)->item(0)->checkState(), Qt::Unchecked);
+
+        // A coin held down: its repeats count nothing, and it opens nothing on the locked screen.
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &screen;
+        key(target, QEvent::KeyPress, false);
+        for (int i = 0; i < 5; ++i) {
+            key(target, QEvent::KeyRelease, true);
+            key(target, QEvent::KeyPress, true);
+        }
+        key(target, QEvent::KeyRelease, false);
+        QCOMPARE(t_.app->context().venue.credits.balance(), 2);
+        QCOMPARE(venue.creditsShown(), QString("CREDITS 2"));
+        QVERIFY(screen.locked());
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(screen.isVisible());
+
+        tick(screen, 0);
+        QCOMPARE(screen.playQueue().QueueLast(), 0);
+        QCOMPARE(venue.creditsShown(), QString("CREDITS 1"));
+
+        // The balance comes back at the next start; the song that had not played to its end
+        // gives its credit back.
+        t_.app.reset();
+        PlatterixApp& again = t_.start();
+        QCOMPARE(again.context().venue.credits.balance(), 2);
+    }
+
+    void freePlayShowsNoCreditsAndCoinKeysAreOrdinaryKeys() {
+        t_.drives->writeFile("c:\\m\\a.m3u", "#EXTM3U\r\n#EXTINF:1,A - B\r\nb.mp3\r\n");
+        t_.drives->writeFile("c:\\Platterix.ini",
+                             "[Songs]\r\r\n" + MakeEntry("a.m3u", "c:\\m\\").toUtf8() + "\r\r\n");
+        writeConfig("credits/coin1Key=" + QByteArray::number(Qt::Key_F9) + "\n");
+        PlatterixApp& app = t_.start();
+        QTest::mouseClick(Named<QPushButton>(app.player(), "Command5"), Qt::LeftButton);
+        JukeboxWindow& screen = app.screen();
+        QCOMPARE(screen.venue().creditsShown(), QString());
+        key(&screen, QEvent::KeyPress, false);
+        key(&screen, QEvent::KeyRelease, false);
+        QCOMPARE(app.context().venue.credits.balance(), 0);
+        tick(screen, 0);
+        QCOMPARE(screen.playQueue().QueueLast(), 0);
+    }
+
+    // The operator's maximum and quiet hours on a simulated clock: no control passes the
+    // limit of the hour, which applies as the hour comes and lets go as it ends.
+    void theVolumeLimitFollowsTheQuietHours() {
+        t_.drives->writeFile("c:\\m\\a.m3u", "#EXTM3U\r\n#EXTINF:1,A - B\r\nb.mp3\r\n");
+        t_.drives->writeFile("c:\\Platterix.ini",
+                             "[Songs]\r\r\n" + MakeEntry("a.m3u", "c:\\m\\").toUtf8() + "\r\r\n");
+        writeConfig("volume/maximum=80\nvolume/quietHours=true\nvolume/quietStart=22:00\n"
+                    "volume/quietEnd=07:00\nvolume/quietMaximum=30\n");
+        QDateTime now(QDate(2026, 6, 1), QTime(21, 59, 58));
+        PlatterixApp& app = t_.load();
+        app.context().venue.clock.now = [&now] { return now; };
+        app.start();
+        app.splash()->Timer1_Timer();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::mouseClick(Named<QPushButton>(app.player(), "Command5"), Qt::LeftButton);
+        JukeboxWindow& screen = app.screen();
+        MediaPlayer& player = screen.mediaPlayer();
+        screen.venue().look();
+
+        player.setVolume(100);
+        QCOMPARE(player.volume(), 80);
+        player.setVolume(60);
+        QCOMPARE(player.volume(), 60);
+
+        const struct {
+            QTime time;
+            int limit;
+            int volume;
+        } hours[] = {{QTime(22, 0), 30, 30}, {QTime(3, 0), 30, 30}, {QTime(7, 0), 80, 60}};
+        for (const auto& hour : hours) {
+            now.setTime(hour.time);
+            if (hour.time < QTime(12, 0)) now.setDate(QDate(2026, 6, 2));
+            screen.venue().look();
+            QCOMPARE(player.volumeLimit(), hour.limit);
+            QTRY_COMPARE(player.volume(), hour.volume);  // down over a short fade, if any
+        }
+        player.setVolume(100);
+        QCOMPARE(player.volume(), 80);
+    }
+
+private:
+    void writeConfig(const QByteArray& lines) {
+        QDir().mkpath(QFileInfo(t_.drives->configFile()).path());
+        QFile file(t_.drives->configFile());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Append));
+        file.write(lines);
+    }
+
+    // A reloaded screen with one Album, locked in the simulator mode, credits on: 2 credits a
+    // coin at F9, 1 a song.
+    JukeboxWindow& lockedWithCredits() {
+        t_.drives->writeFile("c:\\m\\a.m3u", "#EXTM3U\r\n#EXTINF:1,A - B\r\nb.mp3\r\n");
+        t_.drives->writeFile("c:\\Platterix.ini",
+                             "[Songs]\r\r\n" + MakeEntry("a.m3u", "c:\\m\\").toUtf8() + "\r\r\n" +
+                                 "[Password]\r\n" + stored_password::Make("1").toUtf8() + "\r\nOn\r\n");
+        writeConfig("credits/enabled=true\ncredits/coin1=2\ncredits/songPrice=1\ncredits/coin1Key=" +
+                    QByteArray::number(Qt::Key_F9) + "\n");
+        PlatterixApp& app = t_.start();
+        QTest::mouseClick(Named<QPushButton>(app.player(), "Command5"), Qt::LeftButton);
+        JukeboxWindow& screen = app.screen();
+        QEvent away(QEvent::WindowDeactivate);
+        QCoreApplication::sendEvent(&screen, &away);
+        QEvent back(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&screen, &back);
+        [&] { QVERIFY(screen.locked()); }();
+        return screen;
+    }
+
+    static void key(QWidget* target, QEvent::Type type, bool autoRepeat) {
+        QKeyEvent event(type, Qt::Key_F9, Qt::NoModifier, QString(), autoRepeat);
+        QApplication::sendEvent(target, &event);
+    }
+
+    static void tick(JukeboxWindow& screen, int row) {
+        QTest::mouseClick(Image1(screen, 0), Qt::LeftButton);
+        QVERIFY(List1(screen)->isVisible());
+        const QRect line = List1(screen)->visualItemRect(List1(screen)->item(row));
+        QTest::mouseClick(List1(screen)->viewport(), Qt::LeftButton, {}, line.center());
+    }
+
+    testing::AppUnderTest t_;
+};
+
+QTEST_MAIN(VenueWindowTest)
+#include "venue_window_test.moc"
