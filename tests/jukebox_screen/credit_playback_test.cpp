@@ -170,5 +170,29 @@ TEST_F(CreditPlaybackTest, AWholeAlbumCostsItsSongsOrItsSetPriceForWhatFits) {
     }
 }
 
+TEST_F(CreditPlaybackTest, AttractModesSongPlaysAloneAndGivesWayToAChosenOne) {
+    ledger.addByHand(2);
+    ASSERT_TRUE(JukeboxSilent(playback));
+    ASSERT_TRUE(PlayAttractSong(playback));
+    EXPECT_EQ(effects.opened.size(), 1u);
+    EXPECT_FALSE(ChoicesPending(playback));
+    EXPECT_FALSE(PlayAttractSong(playback));  // one at a time
+    // It ends: the jukebox is as silent as before, no random song follows.
+    MediaPlayer1_NewStream(playback);
+    MediaPlayer1_EndOfStream(playback, false);
+    EXPECT_TRUE(JukeboxSilent(playback));
+    EXPECT_EQ(effects.opened.size(), 1u);
+    EXPECT_FALSE(state.PlaybackStarted);
+
+    // A paid song chosen during one takes its place at once.
+    ASSERT_TRUE(PlayAttractSong(playback));
+    Tick(5);
+    EXPECT_EQ(effects.opened.back(), catalogue->AlbumLines(1, 11));
+    EXPECT_EQ(queue.QueueLast(), 0);
+    EXPECT_EQ(queue.QueuePaid(0), 2);
+    EXPECT_TRUE(ChoicesPending(playback));
+    EXPECT_EQ(ledger.counters().songsPaid, 0);
+}
+
 }  // namespace
 }  // namespace platterix

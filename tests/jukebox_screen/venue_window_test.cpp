@@ -2,6 +2,7 @@
 // credits do not pay for, coin keys on the locked screen.
 #include "catalogue/jukebox_list.h"
 #include "collection_window/player_window.h"
+#include "jukebox_screen/attract_view.h"
 #include "jukebox_screen/jukebox_window.h"
 #include "jukebox_screen/venue_screen.h"
 #include "password/stored_password.h"
@@ -117,6 +118,65 @@ private slots:
         }
         player.setVolume(100);
         QCOMPARE(player.volume(), 80);
+    }
+
+    // Attract mode on the locked screen, on a simulated clock: it begins after the idle
+    // time, a touch ends it at once and does nothing else, a coin ends it and counts.
+    void attractModeBeginsWhenIdleAndATouchOrACoinEndsIt() {
+        t_.drives->writeFile("c:\\m\\a.m3u", "#EXTM3U\r\n#EXTINF:1,A - B\r\nb.mp3\r\n");
+        t_.drives->writeFile("c:\\Platterix.ini",
+                             "[Songs]\r\r\n" + MakeEntry("a.m3u", "c:\\m\\").toUtf8() + "\r\r\n" +
+                                 "[Password]\r\n" + stored_password::Make("1").toUtf8() + "\r\nOn\r\n");
+        writeConfig("attract/idleSeconds=60\ncredits/enabled=true\ncredits/coin1=2\ncredits/coin1Key=" +
+                    QByteArray::number(Qt::Key_F9) + "\n");
+        QDateTime now(QDate(2026, 6, 1), QTime(12, 0));
+        PlatterixApp& app = t_.load();
+        app.context().venue.clock.now = [&now] { return now; };
+        app.start();
+        app.splash()->Timer1_Timer();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::mouseClick(Named<QPushButton>(app.player(), "Command5"), Qt::LeftButton);
+        JukeboxWindow& screen = app.screen();
+        QEvent back(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&screen, &back);
+        QVERIFY(screen.locked());
+        VenueScreen& venue = screen.venue();
+        auto* view = Named<QWidget>(screen, "AttractView");
+
+        const auto idleFor = [&](int seconds) {
+            now = now.addSecs(seconds);
+            venue.look();
+        };
+        venue.look();
+        idleFor(59);
+        QVERIFY(!venue.attractShowing());
+        idleFor(1);
+        QVERIFY(venue.attractShowing());
+        QVERIFY(view->geometry().intersects(Image1(screen, 0)->geometry()));  // over the wall
+        // The cover moves as the clock goes on.
+        QTRY_VERIFY(!Named<AttractView>(screen, "AttractView")->coverPlace().isEmpty());
+        const QRect before = Named<AttractView>(screen, "AttractView")->coverPlace();
+        now = now.addSecs(4);
+        Named<AttractView>(screen, "AttractView")->advance();
+        QVERIFY(Named<AttractView>(screen, "AttractView")->coverPlace() != before);
+
+        // A touch on a cover ends it and opens nothing; the wall is as it was.
+        QTest::mouseClick(Image1(screen, 0), Qt::LeftButton);
+        QVERIFY(!venue.attractShowing());
+        QVERIFY(!List1(screen)->isVisible());
+        QVERIFY(Image1(screen, 0)->isVisible());
+        idleFor(59);
+        QVERIFY(!venue.attractShowing());
+        idleFor(1);
+        QVERIFY(venue.attractShowing());
+
+        // A coin ends it too, and counts.
+        key(QApplication::focusWidget() ? QApplication::focusWidget() : &screen, QEvent::KeyPress, false);
+        key(QApplication::focusWidget() ? QApplication::focusWidget() : &screen, QEvent::KeyRelease, false);
+        QVERIFY(!venue.attractShowing());
+        QCOMPARE(app.context().venue.credits.balance(), 2);
+        QVERIFY(screen.locked());
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
 private:
