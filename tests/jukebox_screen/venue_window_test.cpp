@@ -83,19 +83,10 @@ private slots:
     // The operator's maximum and quiet hours on a simulated clock: no control passes the
     // limit of the hour, which applies as the hour comes and lets go as it ends.
     void theVolumeLimitFollowsTheQuietHours() {
-        t_.drives->writeFile("c:\\m\\a.m3u", "#EXTM3U\r\n#EXTINF:1,A - B\r\nb.mp3\r\n");
-        t_.drives->writeFile("c:\\Platterix.ini",
-                             "[Songs]\r\r\n" + MakeEntry("a.m3u", "c:\\m\\").toUtf8() + "\r\r\n");
-        writeConfig("volume/maximum=80\nvolume/quietHours=true\nvolume/quietStart=22:00\n"
-                    "volume/quietEnd=07:00\nvolume/quietMaximum=30\n");
         QDateTime now(QDate(2026, 6, 1), QTime(21, 59, 58));
-        PlatterixApp& app = t_.load();
-        app.context().venue.clock.now = [&now] { return now; };
-        app.start();
-        app.splash()->Timer1_Timer();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::mouseClick(Named<QPushButton>(app.player(), "Command5"), Qt::LeftButton);
-        JukeboxWindow& screen = app.screen();
+        JukeboxWindow& screen = reloaded("volume/maximum=80\nvolume/quietHours=true\nvolume/quietStart=22:00\n"
+                                         "volume/quietEnd=07:00\nvolume/quietMaximum=30\n",
+                                         /*locked=*/false, [&now] { return now; });
         MediaPlayer& player = screen.mediaPlayer();
         screen.venue().look();
 
@@ -123,22 +114,11 @@ private slots:
     // Attract mode on the locked screen, on a simulated clock: it begins after the idle
     // time, a touch ends it at once and does nothing else, a coin ends it and counts.
     void attractModeBeginsWhenIdleAndATouchOrACoinEndsIt() {
-        t_.drives->writeFile("c:\\m\\a.m3u", "#EXTM3U\r\n#EXTINF:1,A - B\r\nb.mp3\r\n");
-        t_.drives->writeFile("c:\\Platterix.ini",
-                             "[Songs]\r\r\n" + MakeEntry("a.m3u", "c:\\m\\").toUtf8() + "\r\r\n" +
-                                 "[Password]\r\n" + stored_password::Make("1").toUtf8() + "\r\nOn\r\n");
-        writeConfig("attract/idleSeconds=60\ncredits/enabled=true\ncredits/coin1=2\ncredits/coin1Key=" +
-                    QByteArray::number(Qt::Key_F9) + "\n");
         QDateTime now(QDate(2026, 6, 1), QTime(12, 0));
-        PlatterixApp& app = t_.load();
-        app.context().venue.clock.now = [&now] { return now; };
-        app.start();
-        app.splash()->Timer1_Timer();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::mouseClick(Named<QPushButton>(app.player(), "Command5"), Qt::LeftButton);
-        JukeboxWindow& screen = app.screen();
-        QEvent back(QEvent::WindowActivate);
-        QCoreApplication::sendEvent(&screen, &back);
+        JukeboxWindow& screen = reloaded("attract/idleSeconds=60\ncredits/enabled=true\ncredits/coin1=2\n"
+                                         "credits/coin1Key=" + QByteArray::number(Qt::Key_F9) + "\n",
+                                         /*locked=*/true, [&now] { return now; });
+        PlatterixApp& app = *t_.app;
         QVERIFY(screen.locked());
         VenueScreen& venue = screen.venue();
         auto* view = Named<QWidget>(screen, "AttractView");
@@ -190,20 +170,36 @@ private:
     // A reloaded screen with one Album, locked in the simulator mode, credits on: 2 credits a
     // coin at F9, 1 a song.
     JukeboxWindow& lockedWithCredits() {
+        return reloaded("credits/enabled=true\ncredits/coin1=2\ncredits/songPrice=1\ncredits/coin1Key=" +
+                            QByteArray::number(Qt::Key_F9) + "\n",
+                        /*locked=*/true);
+    }
+
+    // A reloaded screen with one Album and the given configuration, on the given clock (none:
+    // the real one); locked in the simulator mode behind password "1" when `locked`.
+    JukeboxWindow& reloaded(const QByteArray& config, bool locked,
+                            std::function<QDateTime()> clock = {}) {
+        QByteArray ini = "[Songs]\r\r\n" + MakeEntry("a.m3u", "c:\\m\\").toUtf8() + "\r\r\n";
+        if (locked) ini += "[Password]\r\n" + stored_password::Make("1").toUtf8() + "\r\nOn\r\n";
         t_.drives->writeFile("c:\\m\\a.m3u", "#EXTM3U\r\n#EXTINF:1,A - B\r\nb.mp3\r\n");
-        t_.drives->writeFile("c:\\Platterix.ini",
-                             "[Songs]\r\r\n" + MakeEntry("a.m3u", "c:\\m\\").toUtf8() + "\r\r\n" +
-                                 "[Password]\r\n" + stored_password::Make("1").toUtf8() + "\r\nOn\r\n");
-        writeConfig("credits/enabled=true\ncredits/coin1=2\ncredits/songPrice=1\ncredits/coin1Key=" +
-                    QByteArray::number(Qt::Key_F9) + "\n");
-        PlatterixApp& app = t_.start();
+        t_.drives->writeFile("c:\\Platterix.ini", ini);
+        writeConfig(config);
+        PlatterixApp& app = t_.load();
+        if (clock) app.context().venue.clock.now = std::move(clock);
+        app.start();
+        app.splash()->Timer1_Timer();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTest::mouseClick(Named<QPushButton>(app.player(), "Command5"), Qt::LeftButton);
         JukeboxWindow& screen = app.screen();
-        QEvent away(QEvent::WindowDeactivate);
-        QCoreApplication::sendEvent(&screen, &away);
-        QEvent back(QEvent::WindowActivate);
-        QCoreApplication::sendEvent(&screen, &back);
-        [&] { QVERIFY(screen.locked()); }();
+        if (locked) {
+            // As the operator finds it: the screen lost the focus and got it back.
+            QEvent away(QEvent::WindowDeactivate);
+            QCoreApplication::sendEvent(&screen, &away);
+            QEvent back(QEvent::WindowActivate);
+            QCoreApplication::sendEvent(&screen, &back);
+            [&] { QVERIFY(screen.locked()); }();
+        }
+        screen.venue().look();
         return screen;
     }
 
