@@ -160,12 +160,13 @@ bool VenueScreen::keyEvent(QKeyEvent* event) {
             return coinKey;
         case QEvent::KeyPress:
             if (!coinKey) return touched();
-            if (const std::optional<int> input = presses_.press(key, event->isAutoRepeat())) {
+            if (const std::optional<int> input =
+                    presses_.press(key, event->isAutoRepeat(), event->timestamp())) {
                 coin(*input);
             }
             return true;
         default:
-            if (coinKey) presses_.release(key, event->isAutoRepeat());
+            if (coinKey) presses_.release(key, event->isAutoRepeat(), event->timestamp());
             return coinKey;
     }
 }

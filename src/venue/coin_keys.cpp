@@ -47,6 +47,7 @@ bool TypesADigit(int key) {
 void CoinPresses::setKeys(const CoinKeyCodes& keys) {
     keys_ = keys;
     held_.clear();
+    releasedAt_.clear();
 }
 
 std::optional<int> CoinPresses::inputOf(int key) const {
@@ -61,15 +62,21 @@ bool CoinPresses::isCoinKey(int key) const {
     return inputOf(key).has_value();
 }
 
-std::optional<int> CoinPresses::press(int key, bool autoRepeat) {
+std::optional<int> CoinPresses::press(int key, bool autoRepeat, std::uint64_t timestampMs) {
     const std::optional<int> input = inputOf(key);
     if (!input || autoRepeat) return std::nullopt;
     if (!held_.insert(key).second) return std::nullopt;  // still down since its last press
+    const auto released = releasedAt_.find(key);
+    if (released != releasedAt_.end() && timestampMs >= released->second &&
+        timestampMs - released->second < kRepeatGapMs) {
+        return std::nullopt;  // a repeat that came as a release and a press
+    }
     return input;
 }
 
-void CoinPresses::release(int key, bool autoRepeat) {
-    if (!autoRepeat) held_.erase(key);
+void CoinPresses::release(int key, bool autoRepeat, std::uint64_t timestampMs) {
+    if (autoRepeat || !held_.erase(key)) return;
+    releasedAt_[key] = timestampMs;
 }
 
 }  // namespace platterix

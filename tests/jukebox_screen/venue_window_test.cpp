@@ -41,12 +41,15 @@ private slots:
 
         // A coin held down: its repeats count nothing, and it opens nothing on the locked screen.
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &screen;
-        key(target, QEvent::KeyPress, false);
-        for (int i = 0; i < 5; ++i) {
-            key(target, QEvent::KeyRelease, true);
-            key(target, QEvent::KeyPress, true);
+        // X11 repeats a held key as a release and a press at the same moment, marked as a
+        // repeat or, when the program is busy, not.
+        key(target, QEvent::KeyPress, false, 1000);
+        for (int i = 0; i < 6; ++i) {
+            const bool marked = i % 2 == 0;
+            key(target, QEvent::KeyRelease, marked, 1500 + 30 * i);
+            key(target, QEvent::KeyPress, marked, 1500 + 30 * i);
         }
-        key(target, QEvent::KeyRelease, false);
+        key(target, QEvent::KeyRelease, false, 2000);
         QCOMPARE(t_.app->context().venue.credits.balance(), 2);
         QCOMPARE(venue.creditsShown(), QString("CREDITS 2"));
         QVERIFY(screen.locked());
@@ -203,8 +206,9 @@ private:
         return screen;
     }
 
-    static void key(QWidget* target, QEvent::Type type, bool autoRepeat) {
+    static void key(QWidget* target, QEvent::Type type, bool autoRepeat, quint64 timestamp = 0) {
         QKeyEvent event(type, Qt::Key_F9, Qt::NoModifier, QString(), autoRepeat);
+        event.setTimestamp(timestamp);
         QApplication::sendEvent(target, &event);
     }
 

@@ -195,30 +195,36 @@ TEST(CoinPressesTest, AHeldOrRepeatedKeyCountsOncePerPress) {
         bool down;
         int key;
         bool autoRepeat;
+        std::uint64_t ms;
         std::optional<int> counted;
     };
     const Event events[] = {
-        {true, Qt::Key_5, false, 0},
-        {true, Qt::Key_5, true, std::nullopt},   // the keyboard's repeats
-        {false, Qt::Key_5, true, std::nullopt},  // X11 sends a release before each repeat
-        {true, Qt::Key_5, true, std::nullopt},
-        {true, Qt::Key_5, false, std::nullopt},  // a second press without a release: still held
-        {true, Qt::Key_F9, false, 1},            // another input meanwhile
-        {false, Qt::Key_5, false, std::nullopt},
-        {true, Qt::Key_5, false, 0},             // pressed again
-        {true, Qt::Key_A, false, std::nullopt},  // no coin key
-        {true, 0, false, std::nullopt},
+        {true, Qt::Key_5, false, 1000, 0},
+        {true, Qt::Key_5, true, 1500, std::nullopt},   // the keyboard's repeats, marked
+        {false, Qt::Key_5, true, 1530, std::nullopt},  // X11 sends a release before each repeat
+        {true, Qt::Key_5, true, 1530, std::nullopt},
+        {false, Qt::Key_5, false, 1560, std::nullopt}, // a repeat the window system did not mark
+        {true, Qt::Key_5, false, 1560, std::nullopt},
+        {true, Qt::Key_5, false, 1590, std::nullopt},  // a second press without a release: held
+        {true, Qt::Key_F9, false, 1600, 1},            // another input meanwhile
+        {false, Qt::Key_5, false, 1700, std::nullopt},
+        {true, Qt::Key_5, false, 1800, 0},             // pressed again
+        {false, Qt::Key_5, false, 1850, std::nullopt},
+        {true, Qt::Key_5, false, 1850 + CoinPresses::kRepeatGapMs, 0},  // the next coin, soon
+        {true, Qt::Key_A, false, 1900, std::nullopt},  // no coin key
+        {true, 0, false, 1900, std::nullopt},
     };
     for (const Event& event : events) {
+        SCOPED_TRACE(event.ms);
         if (event.down) {
-            EXPECT_EQ(presses.press(event.key, event.autoRepeat), event.counted);
+            EXPECT_EQ(presses.press(event.key, event.autoRepeat, event.ms), event.counted);
         } else {
-            presses.release(event.key, event.autoRepeat);
+            presses.release(event.key, event.autoRepeat, event.ms);
         }
     }
     // The window lost the keyboard while the keys were down: the next press counts.
     presses.forgetHeld();
-    EXPECT_EQ(presses.press(Qt::Key_F9, false), 1);
+    EXPECT_EQ(presses.press(Qt::Key_F9, false, 5000), 1);
 }
 
 TEST(CoinPressesTest, CommandAndDesktopKeysCannotBeCoinKeys) {
