@@ -16,6 +16,8 @@
 #include "settings/drive_letter_memory.h"
 #include "settings/settings_file.h"
 #include "sound_menu.h"
+#include "venue_dialog.h"
+#include "password/password_prompt.h"
 #include "playback_menu.h"
 #include "context/jukebox_context.h"
 #include "write_report.h"
@@ -190,6 +192,8 @@ void PlayerWindow::buildMenus() {
     juk = action(mod, "juk", QStringLiteral("JukeBox &Simulator"),
                  QKeySequence(QStringLiteral("Ctrl+S")), &PlayerWindow::juk_Click);
     pa = action(mod, "pa", QStringLiteral("Pass&word..."), QKeySequence(), &PlayerWindow::pa_Click);
+    venue = action(mod, "venue", QStringLiteral("&Credits, Volume and Attract Mode..."), QKeySequence(),
+                   &PlayerWindow::venue_Click);
     mod->addSeparator();
     pl = action(mod, "pl", QStringLiteral("JukeBox + &MiniPlayer"),
                 QKeySequence(QStringLiteral("Ctrl+M")), &PlayerWindow::pl_Click);
@@ -416,6 +420,16 @@ void PlayerWindow::pa_Click() {
     }
     showModeMarks();  // the check mark of `pa` follows the lock switch
     ShowStoredPasswordNotice(context_.settings, context_.notices);
+}
+
+void PlayerWindow::venue_Click() {
+    const SettingsState& settings = context_.settings;
+    if (settings.passwordEnabled) {
+        PasswordPrompt pedida(settings.storedPassword, context_.windowManager, this, &venueGuesses_);
+        if (pedida.exec() != QDialog::Accepted) return;
+    }
+    VenueDialog dialog(context_.venue, this);
+    dialog.exec();
 }
 
 void PlayerWindow::contenido_Click() {

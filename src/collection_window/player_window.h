@@ -1,5 +1,6 @@
 #pragma once
 
+#include "password/guess_delay.h"
 #include "platform/screen_metrics.h"
 #include "player_layout.h"
 #include "playlist_browser.h"
@@ -79,6 +80,7 @@ public:
     void juk_Click();
     void pl_Click();
     void pa_Click();
+    void venue_Click();  // credits, volume and attract mode, behind the lock password
     void contenido_Click();
     void acerca_Click();
 
@@ -149,6 +151,8 @@ private:
     QAction* makePlaylists = nullptr;
     QAction* juk = nullptr;
     QAction* pa = nullptr;
+    QAction* venue = nullptr;
+    GuessDelay venueGuesses_;  // wrong passwords in a row at the venue dialog's prompt
     QAction* pl = nullptr;
     QAction* contenido = nullptr;
     QAction* acerca = nullptr;

@@ -8,6 +8,7 @@
 #include "settings/program_config.h"
 #include "settings/settings_file.h"
 #include "startup_markers.h"
+#include "venue/venue_context.h"
 
 namespace platterix {
 
@@ -27,6 +28,7 @@ struct JukeboxContext {
     Catalogue catalogue;
     StartupMarkers markers;
     WindowManager& windowManager;
+    VenueContext venue{config, notices};  // credits and coins, attract mode, volume limits
 };
 
 }  // namespace platterix

@@ -10,12 +10,12 @@ namespace platterix {
 
 AlbumSelection::AlbumSelection(ScreenState& state, const Catalogue& catalogue,
                                BrowseEffects& effects, std::function<void()> noteUserActivity,
-                               Enqueue enqueue)
+                               EnqueueAlbum enqueueAlbum)
     : state_(state),
       catalogue_(catalogue),
       effects_(effects),
       noteUserActivity_(std::move(noteUserActivity)),
-      enqueue_(std::move(enqueue)) {}
+      enqueueAlbum_(std::move(enqueueAlbum)) {}
 
 namespace {
 
@@ -66,10 +66,12 @@ void AlbumSelection::PickWholeAlbum(int slot, Qt::MouseButton button) {
     effects_.stopTimer(ScreenTimer::Timer2);
     noteUserActivity_();
     if (!loaded) return;  // an empty slot has no lines: nothing to queue
+    QList<ChosenSong> songs;
     for (int n = 2; n <= catalogue_.AlbumLineCounts[album] && n + 1 <= kLastAlbumLine; n += 2) {
-        enqueue_(u' ' + catalogue_.AlbumLines(album, n), catalogue_.AlbumLines(album, n + 1),
-                 album);
+        songs.append({u' ' + catalogue_.AlbumLines(album, n), catalogue_.AlbumLines(album, n + 1),
+                      album});
     }
+    enqueueAlbum_(songs);
 }
 
 }  // namespace platterix

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "playback.h"
+
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -15,10 +18,11 @@ struct ScreenState;
 // follows it is swallowed.
 class AlbumSelection {
 public:
-    using Enqueue = std::function<void(const QString& title, const QString& path, int album)>;
+    // Queues the songs of a whole Album (titles with their leading blank), in order.
+    using EnqueueAlbum = std::function<void(const QList<ChosenSong>& songs)>;
 
     AlbumSelection(ScreenState& state, const Catalogue& catalogue, BrowseEffects& effects,
-                   std::function<void()> noteUserActivity, Enqueue enqueue);
+                   std::function<void()> noteUserActivity, EnqueueAlbum enqueueAlbum);
 
     // A click on cover or title `slot` (after the button went up over it).
     void OpenAlbum(int slot);
@@ -32,7 +36,7 @@ private:
     const Catalogue& catalogue_;
     BrowseEffects& effects_;
     std::function<void()> noteUserActivity_;
-    Enqueue enqueue_;
+    EnqueueAlbum enqueueAlbum_;
 };
 
 }  // namespace platterix

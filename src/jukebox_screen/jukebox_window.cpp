@@ -17,6 +17,7 @@
 #include "screen_timers.h"
 #include "settings/sound_config.h"
 #include "song_list_view.h"
+#include "venue_screen.h"
 #include "context/jukebox_context.h"
 
 #include <QApplication>
@@ -116,9 +117,9 @@ JukeboxWindow::JukeboxWindow(JukeboxContext& context, QWidget* parent)
       pages_(state_, context.catalogue, context.fs, *this),
       selection_(
           state_, context.catalogue, *this, [this] { NoteUserActivity(); },
-          [this](const QString& title, const QString& path, int album) {
+          [this](const QList<ChosenSong>& songs) {
               Playback now = playback();
-              EnqueueSong(now, title, path, album);
+              EnqueueWholeAlbum(now, songs);
           }) {
     setWindowTitle(QStringLiteral("800x600"));
     setBackColour(this, kScreenBack);
@@ -158,9 +159,18 @@ JukeboxWindow::JukeboxWindow(JukeboxContext& context, QWidget* parent)
     displayCovers_ = std::make_unique<DisplayCovers>(*this, kScreenBack, kLogoYellow);
     watchDisplays();
     Form_Load();
+    venue_ = std::make_unique<VenueScreen>(
+        *this, context.venue, context.catalogue, context.fs, *MediaPlayer1,
+        VenueScreen::Screen{[this] { return playback(); },
+                            [this] { return isVisible() && isOnScreen(); },
+                            [this] { return albumWall(); }});
 }
 
 JukeboxWindow::~JukeboxWindow() = default;
+
+Playback JukeboxWindow::playback() {
+    return {state_, queue_, watch_, catalogue_, *this, random_, &memory_, &context_.venue.credits};
+}
 
 void JukeboxWindow::buildElements() {
     const QPalette system = palette();
@@ -408,6 +418,7 @@ void JukeboxWindow::Form_Resize() {
              twips::FromPixels(area.y(), perPixel), twips::FromPixels(area.width(), perPixel),
              twips::FromPixels(area.height(), perPixel)};
     applyLayout(layout, display, area.size());
+    if (venue_) venue_->layOut(layout);
     applyPlace();
     // The small player may have grown to stay usable: what it was given is what comes back.
     const bool playerShown = layout.MediaPlayer1.top.has_value();
@@ -519,6 +530,7 @@ void JukeboxWindow::comeForward() {
     // Back on-screen and active: locked at once, not only at some later activation.
     apply(lock_.onActivation(simulatorMode(), isOnScreen()));
     context_.windowManager.keepDisplayAwake(true);  // a public screen never blanks
+    venue_->cameForward();
 }
 
 void JukeboxWindow::stopPlayer() {
@@ -641,6 +653,11 @@ void JukeboxWindow::focusSink() {
 
 bool JukeboxWindow::simulatorMode() const {
     return context_.settings.mode == JukeboxMode::Simulator;
+}
+
+void JukeboxWindow::sayInsertCoin(int price, bool wholeAlbum) {
+    List1->untickAll();  // nothing was queued: the song can be ticked again
+    venue_->sayInsertCoin(price, wholeAlbum);
 }
 
 QSize JukeboxWindow::coverBox() const {

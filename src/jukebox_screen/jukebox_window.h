@@ -38,6 +38,7 @@ class LineElement;
 class MediaPlayer;
 class PageScrollBar;
 class SongListView;
+class VenueScreen;
 struct JukeboxContext;
 
 // The jukebox screen (`Ocho600g`): a borderless window over the whole display, out of the
@@ -130,6 +131,7 @@ public:
     bool simulatorMode() const override;
     void newCoverPage() override;
     bool showCoverPicture(int slot, int album, const AlbumArt& art) override;
+    void sayInsertCoin(int price, bool wholeAlbum) override;
     void showDefaultCover(int slot) override;
     void clearCover(int slot) override;
     bool coverHasPicture(int slot) const override;
@@ -150,6 +152,8 @@ public:
     bool locked() const { return lock_.SwitchingBlocked(); }
     // Whether the Minimize label is at work (its password prompt may be up).
     bool puttingAway() const { return puttingAway_; }
+    // Credits, coin keys, attract mode and the volume limit on this screen.
+    VenueScreen& venue() { return *venue_; }
 
 signals:
     // A layout pass chose the collection-manager window's font sizes.
@@ -172,7 +176,7 @@ protected:
 private:
     void buildElements();
     static void restart(QTimer& timer);
-    Playback playback() { return {state_, queue_, watch_, catalogue_, *this, random_, &memory_}; }
+    Playback playback();
     // Hides the titles, frames, segments, song list and queue labels, clears the now-playing
     // caption and leaves only the marquee timer running, started afresh.
     void clearScreen();
@@ -267,6 +271,8 @@ private:
     int touchSlot_ = -1;
     QElapsedTimer touchClock_;
     QTimer longPress_;
+
+    std::unique_ptr<VenueScreen> venue_;
 };
 
 }  // namespace platterix

@@ -7,12 +7,14 @@
 
 namespace platterix {
 
-std::optional<int> PlayQueue::add(const QString& title, const QString& path, int album) {
-    if (last_ >= kLastQueuePosition) return std::nullopt;
+std::optional<int> PlayQueue::add(const QString& title, const QString& path, int album,
+                                  std::optional<int> paid) {
+    if (isFull()) return std::nullopt;
     ++last_;
     titles_[at(last_)] = title;
     paths_[at(last_)] = path;
     albums_[at(last_)] = album;
+    paid_[at(last_)] = paid;
     return last_;
 }
 
@@ -21,9 +23,11 @@ void PlayQueue::shiftTowardsHead() {
     std::shift_left(titles_.begin(), titles_.end(), 1);
     std::shift_left(paths_.begin(), paths_.end(), 1);
     std::shift_left(albums_.begin(), albums_.end(), 1);
+    std::shift_left(paid_.begin(), paid_.end(), 1);
     titles_.back().clear();
     paths_.back().clear();
     albums_.back() = 0;
+    paid_.back().reset();
     last_ = std::max(last_ - 1, -1);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <utility>
 
 namespace platterix {
 
@@ -28,10 +29,21 @@ public:
     const QString& QueueTitles(int position) const { return titles_.at(at(position)); }
     const QString& QueuePaths(int position) const { return paths_.at(at(position)); }
     int QueueAlbums(int position) const { return albums_.at(at(position)); }
+    // The credits a guest paid for the song at `position` that it has not spent yet (it is
+    // spent when the song plays to its end, given back when it cannot play); nothing for a
+    // song chosen in free play or picked at random.
+    std::optional<int> QueuePaid(int position) const { return paid_.at(at(position)); }
+    // Takes the payment off the song at `position` (to spend it or give it back).
+    std::optional<int> takePaid(int position) { return std::exchange(paid_.at(at(position)), std::nullopt); }
+    // Whether the songs that wait fill the queue: a song added now would be dropped.
+    bool isFull() const { return last_ >= kLastQueuePosition; }
+    // How many songs can still be added.
+    int room() const { return kLastQueuePosition - last_; }
 
     // Stores a song behind the last one. Returns its position, or nullopt when the queue
     // already held 33 songs and the song is dropped.
-    std::optional<int> add(const QString& title, const QString& path, int album);
+    std::optional<int> add(const QString& title, const QString& path, int album,
+                           std::optional<int> paid = std::nullopt);
 
     // Drops position 0 and moves every later song one place towards the head.
     void shiftTowardsHead();
@@ -49,6 +61,7 @@ private:
     std::array<QString, kQueuePositions> titles_;
     std::array<QString, kQueuePositions> paths_;
     std::array<int, kQueuePositions> albums_{};
+    std::array<std::optional<int>, kQueuePositions> paid_{};
     int last_ = -1;
 };
 

@@ -20,7 +20,32 @@ void ShowAllQueueLabels(Playback& p) {
     }
 }
 
+bool CreditsOn(const Playback& p) {
+    return p.credits && p.credits->enabled();
+}
+
+// A paid song played to its end: its credits are spent.
+void SettleHead(Playback& p) {
+    if (const std::optional<int> paid = p.queue.takePaid(0); paid && p.credits) {
+        p.credits->settle(*paid);
+    }
+}
+
+// Paid songs leave the queue without having played to their end: their credits come back.
+void GiveBack(Playback& p, int from, int to) {
+    for (int i = from; i <= to; ++i) {
+        if (const std::optional<int> paid = p.queue.takePaid(i); paid && p.credits) {
+            p.credits->giveBack(*paid);
+        }
+    }
+}
+
+void GiveBackAll(Playback& p) {
+    GiveBack(p, 0, p.queue.QueueLast());
+}
+
 void Shift(Playback& p) {
+    GiveBack(p, 0, 0);
     p.queue.shiftTowardsHead();
     ShowAllQueueLabels(p);
 }
@@ -83,6 +108,7 @@ void GoQuiet(Playback& p) {
     p.watch.upcoming.reset();
     p.effects.prepareNextInPlayer(QString());
     p.watch.headIsRandom = false;
+    GiveBackAll(p);
     p.queue.clear();  // no Album at the head: the frame shows nothing
     p.effects.setQueueLabel(0, QString());
 }
@@ -130,11 +156,28 @@ void MoveOn(Playback& p) {
     PlayNewHead(p);
 }
 
-}  // namespace
 
-void EnqueueSong(Playback& p, const QString& title, const QString& path, int album) {
-    if (const std::optional<int> at = p.queue.add(title, path, album)) {
-        p.effects.setQueueLabel(*at, title);
+// Attract mode's song gives way to a chosen one, which starts at once (the jukebox was silent).
+void DropAttractSong(Playback& p) {
+    if (!p.watch.attractSong) return;
+    EndSounding(p);
+    p.watch.attractSong = false;
+    p.watch.headIsRandom = false;
+    p.queue.clear();
+    p.effects.setQueueLabel(0, QString());
+}
+
+void EndAttractSong(Playback& p) {
+    DropAttractSong(p);
+    p.effects.restoreMediaWidth();
+    // As silent as before it: the product's marquee before the first choice, none after giving up.
+    p.state.MarqueeText = p.state.PlaybackStarted ? QString() : ScreenState().MarqueeText;
+    p.effects.setNowPlayingCaption(QString());
+}
+
+void Place(Playback& p, const ChosenSong& song, std::optional<int> paid) {
+    if (const std::optional<int> at = p.queue.add(song.title, song.path, song.album, paid)) {
+        p.effects.setQueueLabel(*at, song.title);
     }
     p.effects.ShowQueueView();
     // After giving up the jukebox is as idle as before its first song.
@@ -146,6 +189,44 @@ void EnqueueSong(Playback& p, const QString& title, const QString& path, int alb
         PrepareNext(p);
     }
     p.effects.focusSink();
+}
+
+}  // namespace
+
+bool EnqueueSong(Playback& p, const QString& title, const QString& path, int album) {
+    // A song the full queue drops costs nothing.
+    const int price = CreditsOn(p) && !p.queue.isFull() ? p.credits->rules().songPrice : 0;
+    if (price > 0 && !p.credits->take(price)) {
+        p.effects.sayInsertCoin(price, false);
+        return false;
+    }
+    DropAttractSong(p);
+    Place(p, {title, path, album}, price > 0 ? std::optional(price) : std::nullopt);
+    return true;
+}
+
+bool EnqueueWholeAlbum(Playback& p, const QList<ChosenSong>& songs) {
+    if (!CreditsOn(p)) {
+        DropAttractSong(p);
+        for (const ChosenSong& song : songs) Place(p, song, std::nullopt);
+        return true;
+    }
+    // Only the songs that fit are paid for, and only those are queued.
+    const int room = p.watch.attractSong ? kLastQueuePosition + 1 : p.queue.room();
+    const int fit = std::min(int(songs.size()), room);
+    if (fit == 0) {
+        if (!songs.isEmpty()) Place(p, songs.front(), std::nullopt);  // dropped, as when full
+        return true;
+    }
+    const int price = WholeAlbumPrice(p.credits->rules(), fit);
+    if (!p.credits->take(price)) {
+        p.effects.sayInsertCoin(price, true);
+        return false;
+    }
+    DropAttractSong(p);
+    const QList<int> shares = PriceShares(price, fit);
+    for (int i = 0; i < fit; ++i) Place(p, songs[i], shares[i]);
+    return true;
 }
 
 void StartHeadSong(Playback& p) {
@@ -166,16 +247,26 @@ void List1_ItemCheck(Playback& p, int item, const QString& itemText) {
     p.effects.stopTimer(ScreenTimer::Timer2);
     NoteUserActivity(p.state, p.effects);
     const int album = p.state.SelectedAlbum;
-    EnqueueSong(p, QLatin1Char(' ') + itemText, SongLine(p.catalogue, album, 2 * item + 3), album);
+    if (!EnqueueSong(p, QLatin1Char(' ') + itemText, SongLine(p.catalogue, album, 2 * item + 3),
+                     album)) {
+        // Refused: the song list stays open, and closes by itself as before.
+        p.effects.restartTimer(ScreenTimer::Timer2);
+    }
 }
 
 void MediaPlayer1_EndOfStream(Playback& p, bool songFailed) {
+    if (p.watch.attractSong) {
+        EndAttractSong(p);
+        return;
+    }
     // Nothing is playing after giving up; a late report must not wake the jukebox.
     if (p.watch.quiet) return;
     EndSounding(p);
     p.effects.restoreMediaWidth();
     const bool failed = songFailed || !p.watch.streamSinceOpen;
     p.watch.failedRandomRun = p.watch.headIsRandom && failed ? p.watch.failedRandomRun + 1 : 0;
+    // A paid song that could not play gives its credits back as it leaves the queue.
+    if (!failed) SettleHead(p);
     MoveOn(p);
 }
 
@@ -183,7 +274,7 @@ void MediaPlayer1_NewStream(Playback& p) {
     p.state.StreamStarted = kStreamStarted;
     p.watch.streamSinceOpen = true;
     const QString path = HeadPath(p);
-    if (path.isEmpty() || p.watch.quiet) return;
+    if (path.isEmpty() || (p.watch.quiet && !p.watch.attractSong)) return;
     EndSounding(p);
     p.watch.sounding = true;
     if (p.memory) {
@@ -211,8 +302,33 @@ void MediaPlayer1_GotFocus(ScreenEffects& effects) {
 
 void ResetPlaybackForReload(Playback& p) {
     EndSounding(p);
+    GiveBackAll(p);
     p.queue.clear();
     p.watch = PlayerWatch();
+}
+
+bool ChoicesPending(const Playback& p) {
+    return !p.queue.isEmpty() && !(p.watch.headIsRandom && p.queue.QueueLast() == 0);
+}
+
+bool JukeboxSilent(const Playback& p) {
+    return p.queue.isEmpty() && (!p.state.PlaybackStarted || p.watch.quiet);
+}
+
+bool PlayAttractSong(Playback& p) {
+    if (!JukeboxSilent(p)) return false;
+    for (int picks = 0; picks < kMaxRandomPicks; ++picks) {
+        const std::optional<RandomSongLine> pick = PickRandom(p);
+        if (!pick) return false;
+        if (SongLine(p.catalogue, pick->album, pick->line).isEmpty()) continue;
+        PlaceAtHead(p.queue, p.catalogue, *pick);
+        p.watch.attractSong = true;
+        p.watch.headIsRandom = true;
+        OpenHead(p);
+        p.effects.prepareNextInPlayer(QString());  // alone: nothing follows it
+        return true;
+    }
+    return false;
 }
 
 }  // namespace platterix

@@ -5,6 +5,7 @@
 #include "jukebox_screen/screen_effects.h"
 #include "jukebox_screen/screen_state.h"
 #include "jukebox_screen/song_memory.h"
+#include "venue/credit_ledger.h"
 
 #include <QString>
 
@@ -24,6 +25,7 @@ struct PlayerWatch {
     int failedRandomRun = 0;       // random songs in a row that failed
     bool quiet = false;            // gave up: nothing plays until a song is chosen
     bool sounding = false;         // a song started (NewStream) and has not ended yet
+    bool attractSong = false;      // the head is attract mode's song, alone in the queue
     // The random song drawn ahead for when the queue runs dry, so that the player can make
     // it ready behind the last chosen song.
     std::optional<RandomSongLine> upcoming;
@@ -39,11 +41,28 @@ struct Playback {
     RandomSource& random;
     // The songs that played lately, which random play keeps away from; none: no memory.
     SongMemory* memory = nullptr;
+    // The guests' credits; none, or credits off: free play.
+    CreditLedger* credits = nullptr;
+};
+
+// A song a visitor chose: its title with the leading blank, its path line and its Album.
+struct ChosenSong {
+    QString title;
+    QString path;
+    int album = 0;
 };
 
 // Appends a chosen song (the title with its leading blank) and starts playing if nothing
-// plays yet; a song paused in the small player plays on.
-void EnqueueSong(Playback& playback, const QString& title, const QString& path, int album);
+// plays yet; a song paused in the small player plays on. With credits on the song costs the
+// song price: when the balance is short nothing is queued, the screen says so and the result
+// is false. A song that the full queue drops costs nothing.
+bool EnqueueSong(Playback& playback, const QString& title, const QString& path, int album);
+
+// A whole Album at once (the mini player's right click, a long press), as EnqueueSong does
+// each song. With credits on, the songs that fit into the queue cost their price one by one,
+// or the Album's set price (never more than one by one), split over them; when the balance is
+// short nothing is queued and the screen says so (false).
+bool EnqueueWholeAlbum(Playback& playback, const QList<ChosenSong>& songs);
 
 // Opens the song at position 0.
 void StartHeadSong(Playback& playback);
@@ -61,7 +80,17 @@ void MediaPlayer1_GotFocus(ScreenEffects& effects);
 // The desktop's "next": the head ends as if it had finished and the next song plays.
 void SkipHeadSong(Playback& playback);
 
-// A reload: the queue emptied (paths too, so no old song comes back), nothing watched.
+// A reload: the queue emptied (paths too, so no old song comes back), nothing watched. Credits
+// paid for songs that did not play to their end come back.
 void ResetPlaybackForReload(Playback& playback);
+
+// Whether a visitor's song plays or waits.
+bool ChoicesPending(const Playback& playback);
+// Whether nothing plays at all: before the first chosen song, or after giving up.
+bool JukeboxSilent(const Playback& playback);
+// Attract mode's song: one random song while the jukebox is silent, its end leaving it silent
+// again; a song chosen meanwhile takes its place at once. False when none could be picked (or
+// the jukebox is not silent).
+bool PlayAttractSong(Playback& playback);
 
 }  // namespace platterix

@@ -62,6 +62,10 @@ public:
 
     // The mode menu's marks: true while "JukeBox Simulator" is ticked.
     virtual bool simulatorMode() const = 0;
+
+    // A choice the guest's credits do not pay for: the screen says so (a song costing `price`
+    // credits, or a whole Album) and leaves the song list as it was before the tick.
+    virtual void sayInsertCoin(int price, bool wholeAlbum) = 0;
 };
 
 }  // namespace platterix

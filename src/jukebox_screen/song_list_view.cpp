@@ -27,6 +27,10 @@ void SongListView::setTitles(const QStringList& titles) {
     filling_ = false;
 }
 
+void SongListView::untickAll() {
+    for (int i = 0; i < count(); ++i) item(i)->setCheckState(Qt::Unchecked);
+}
+
 void SongListView::fitTickBoxesToText() {
     const int side = std::max(10, QFontMetrics(font()).height() * 4 / 5);
     if (side == tickBox_) return;

@@ -12,6 +12,8 @@ public:
     explicit SongListView(QWidget* parent);
 
     void setTitles(const QStringList& titles);
+    // Every song unticked again (a tick that queued nothing).
+    void untickAll();
     // Tick boxes as high as the rows' letters, after a change of the font.
     void fitTickBoxesToText();
     int tickBoxSize() const { return tickBox_; }

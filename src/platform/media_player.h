@@ -52,6 +52,12 @@ public:
     // The one place every volume change goes through (0 to 100).
     virtual int volume() const = 0;
     virtual void setVolume(int volume) = 0;
+    // The loudest the player may sound (0 to 100), whatever volume is asked for: the small
+    // player's wedge and every other control stop there, and volume() never passes it. A lower
+    // limit is reached over `fadeMs` (0: at once); the volume asked for comes back when the
+    // limit rises again.
+    virtual void setVolumeLimit(int limit, int fadeMs = 0) = 0;
+    virtual int volumeLimit() const = 0;
 
     // The sound output: what the operator chose ("auto" or empty: the player's own choice),
     // the devices there are, and even loudness on or off.

@@ -99,6 +99,9 @@ MpvMediaPlayer::MpvMediaPlayer(const FileSystem& fs, const SoundChoices& choices
     fadeTimer_.setInterval(kFadeStepMs);
     fadeTimer_.setTimerType(Qt::PreciseTimer);
     connect(&fadeTimer_, &QTimer::timeout, this, &MpvMediaPlayer::fadeTick);
+    ceilingClock_.start();
+    ceilingTimer_.setInterval(40);
+    connect(&ceilingTimer_, &QTimer::timeout, this, &MpvMediaPlayer::applyVolume);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     buildControls();
@@ -844,7 +847,24 @@ void MpvMediaPlayer::hideEvent(QHideEvent* event) {
 }
 
 void MpvMediaPlayer::setVolume(int volume) {
-    volume = std::clamp(volume, 0, 100);
+    askedVolume_ = std::clamp(volume, 0, 100);
+    if (askedVolume_ > 0) audibleVolume_ = askedVolume_;
+    applyVolume();
+}
+
+void MpvMediaPlayer::setVolumeLimit(int limit, int fadeMs) {
+    const std::int64_t now = ceilingClock_.elapsed();
+    ceiling_.set(limit, now, fadeMs, volume_);
+    if (ceiling_.fadingAt(now)) ceilingTimer_.start();
+    applyVolume();
+}
+
+// What sounds: the volume the last control asked for, within the limit as it is now (which
+// may be fading down), given to the cores with the crossfade's gains.
+void MpvMediaPlayer::applyVolume() {
+    const std::int64_t now = ceilingClock_.elapsed();
+    if (!ceiling_.fadingAt(now)) ceilingTimer_.stop();
+    const int volume = std::min(askedVolume_, ceiling_.at(now));
     const int before = std::exchange(volume_, volume);
     if (!applyVolumes()) {
         volume_ = before;
@@ -853,7 +873,6 @@ void MpvMediaPlayer::setVolume(int volume) {
         return;
     }
     volumeSlider_->setValue(volume);
-    if (volume > 0) audibleVolume_ = volume;
     if (before == volume) return;
     emit volumeChanged(volume_);
 }

@@ -5,7 +5,9 @@
 #include "sound_options.h"
 #include "sound_output_state.h"
 #include "stream_tracker.h"
+#include "volume_ceiling.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
 
@@ -67,6 +69,8 @@ public:
     // desktop's controls) goes through setVolume, where a limit on it belongs.
     int volume() const override { return volume_; }
     void setVolume(int volume) override;
+    void setVolumeLimit(int limit, int fadeMs = 0) override;
+    int volumeLimit() const override { return ceiling_.target(); }
 
     double positionSeconds() const override { return position_; }
     double durationSeconds() const override { return duration_; }
@@ -160,6 +164,8 @@ private:
     void handleEvent(const mpv_event& event);
     void handlePropertyChange(const mpv_event& event);
 
+    // What sounds: the volume asked for, at most the limit (part of the way down a fade).
+    void applyVolume();
     void togglePause();
     void seekTo(int milliseconds);
     void showPosition();
@@ -215,7 +221,11 @@ private:
     bool videoShown_ = false;
     double position_ = 0;  // seconds
     double duration_ = 0;  // seconds, 0 while unknown
-    int volume_ = 100;
+    int volume_ = 100;   // what sounds
+    int askedVolume_ = 100;  // what the last control asked for
+    VolumeCeiling ceiling_;
+    QTimer ceilingTimer_;     // steps a fade of the limit
+    QElapsedTimer ceilingClock_;
 
     MpvVideoView* video_ = nullptr;
     FittedText* title_ = nullptr;

@@ -15,10 +15,11 @@ declare -A allowed=(
   [settings]="catalogue password platform"
   [help]=""
   [history]=""
-  [context]="catalogue platform settings"
-  [collection_window]="catalogue context help history password platform settings"
-  [jukebox_screen]="catalogue context password platform settings"
-  [startup]="catalogue collection_window context help history jukebox_screen password platform settings"
+  [venue]="platform settings"
+  [context]="catalogue platform settings venue"
+  [collection_window]="catalogue context help history password platform settings venue"
+  [jukebox_screen]="catalogue context password platform settings venue"
+  [startup]="catalogue collection_window context help history jukebox_screen password platform settings venue"
 )
 
 broken=0

@@ -130,6 +130,16 @@ public:
         ++focusMoves;
     }
     bool simulatorMode() const override { return simulator; }
+    struct Refusal {
+        int price;
+        bool wholeAlbum;
+        bool operator==(const Refusal&) const = default;
+    };
+    std::vector<Refusal> refusals;  // every "INSERT COIN" the screen was told to say
+    void sayInsertCoin(int price, bool wholeAlbum) override {
+        ++calls;
+        refusals.push_back({price, wholeAlbum});
+    }
 
     std::vector<int> visibleSegments() const {
         std::vector<int> shown;
