@@ -37,6 +37,11 @@ QList<PictureSource> SongsOfAlbum(const Catalogue& catalogue, int album, const F
 //    any thread, but not cheap.
 std::optional<PictureSource> FindSongPicture(const QList<PictureSource>& songs);
 
+// The title of the Album loaded from `albumPath`, as the default cover shows it: the
+// playlist's name without its ".pls" or ".m3u" extension (letter case ignored), or its whole
+// file name when it has neither.
+QString AlbumTitleOf(const QString& albumPath);
+
 // All three rules for Album `album` of the Catalogue.
 AlbumArt FindAlbumArt(const Catalogue& catalogue, int album, const FileSystem& fs);
 

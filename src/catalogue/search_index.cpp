@@ -1,0 +1,439 @@
+#include "search_index.h"
+
+#include "album_art.h"
+#include "model.h"
+#include "search_folding.h"
+
+#include <QHashFunctions>
+
+#include <algorithm>
+#include <numeric>
+#include <string_view>
+
+namespace platterix {
+
+namespace {
+
+// Points a query word earns where it matches: a whole word before the beginning of one, and
+// the shown title before the title line, the file name and the Album's title.
+constexpr int kWholeWord = 0;
+constexpr int kWordBeginning = 1;
+constexpr int kWordPoints[2][4] = {
+    // Title, TitleLine, FileName, AlbumTitle
+    {8, 7, 6, 5},  // whole word
+    {4, 3, 2, 1},  // beginning of a word
+};
+
+// Words are kept up to this many characters: a query is never longer, and a line of one
+// endless word costs no more than a short one.
+constexpr qsizetype kMaxIndexedWordLength = kMaxSearchQueryLength;
+
+// Entries of the word and document tables: a number and a field in its two low bits.
+constexpr std::uint32_t kFieldBits = 2;
+constexpr std::uint32_t kFieldMask = (1u << kFieldBits) - 1;
+constexpr std::uint32_t entry(std::uint32_t number, SearchField field) {
+    return number << kFieldBits | static_cast<std::uint32_t>(field);
+}
+constexpr std::uint32_t numberOf(std::uint32_t entry) {
+    return entry >> kFieldBits;
+}
+constexpr SearchField fieldOf(std::uint32_t entry) {
+    return static_cast<SearchField>(entry & kFieldMask);
+}
+
+std::u16string_view unitsOf(QStringView text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+// The text of a title line that names the song: an extended M3U line's directive and length
+// ("#EXTINF:180,") are no words of it.
+QStringView titleLineText(QStringView line) {
+    if (!line.startsWith(u"#EXTINF", Qt::CaseInsensitive)) return line;
+    const qsizetype comma = line.indexOf(u',');
+    return comma < 0 ? QStringView() : line.mid(comma + 1);
+}
+
+// A song path's file name without its extension.
+QStringView fileNameOf(QStringView path) {
+    const qsizetype slash = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+    const QStringView name = path.mid(slash + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 ? name.left(dot) : name;
+}
+
+}  // namespace
+
+struct SearchIndex::Tables {
+    struct Document {
+        std::uint16_t album;
+        std::uint16_t song;  // 0: the Album itself
+    };
+
+    QString words;                             // the distinct words one after another, sorted
+    std::vector<std::uint32_t> wordStart;      // word w: words[wordStart[w], wordStart[w + 1])
+    std::vector<std::uint32_t> postingStart;   // word w: postings[postingStart[w], ...[w + 1])
+    std::vector<std::uint32_t> postings;       // entry(document, field), by document
+    std::vector<std::uint32_t> documentStart;  // document d: documentWords[documentStart[d], ...)
+    std::vector<std::uint32_t> documentWords;  // entry(word, field), by word
+    std::vector<Document> documents;
+    std::array<int, kInitialBuckets> firstAlbum{};
+
+    std::uint32_t wordCount() const { return static_cast<std::uint32_t>(wordStart.size()) - 1; }
+    std::u16string_view word(std::uint32_t w) const {
+        return unitsOf(QStringView(words).mid(wordStart[w], wordStart[w + 1] - wordStart[w]));
+    }
+};
+
+namespace {
+
+// One word of a query: the words of the index that begin with it, [first, last), and the
+// one that is the whole word (or none).
+struct Term {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    std::int64_t whole = -1;
+    std::uint32_t postings = 0;  // postings of the words in the range
+};
+
+// Per document, while one search runs: whether it is still a candidate, the terms it has
+// matched, its points so far, and the best points of the term at hand.
+struct Candidate {
+    std::uint32_t search = 0;  // the search that last touched it
+    std::uint16_t points = 0;
+    std::uint8_t matched = 0;
+    std::uint8_t termPoints = 0;
+    bool ownText = false;  // a word matched in the song's own texts (not its Album's title)
+};
+
+// The candidates of one thread's searches, reused from search to search.
+struct SearchScratch {
+    std::vector<Candidate> candidates;
+    std::vector<std::uint32_t> alive;
+    std::uint32_t search = 0;
+
+    void begin(std::size_t documents) {
+        if (candidates.size() < documents) candidates.resize(documents);
+        if (++search == 0) {  // the counter went round: forget every old mark
+            std::fill(candidates.begin(), candidates.end(), Candidate{});
+            search = 1;
+        }
+        alive.clear();
+    }
+};
+
+int pointsOf(std::uint32_t word, SearchField field, const Term& term) {
+    const int kind = static_cast<std::int64_t>(word) == term.whole ? kWholeWord : kWordBeginning;
+    return kWordPoints[kind][static_cast<int>(field)];
+}
+
+// Hits in the order of the list: more points first, then Albums, then Catalogue order.
+bool better(const SearchHit& a, const SearchHit& b) {
+    if (a.score != b.score) return a.score > b.score;
+    if (a.isAlbum() != b.isAlbum()) return a.isAlbum();
+    if (a.album != b.album) return a.album < b.album;
+    return a.song < b.song;
+}
+
+}  // namespace
+
+SearchIndex::SearchIndex() = default;
+SearchIndex::SearchIndex(SearchIndex&&) noexcept = default;
+SearchIndex& SearchIndex::operator=(SearchIndex&&) noexcept = default;
+SearchIndex::~SearchIndex() = default;
+
+int SearchIndex::documentCount() const {
+    return tables_ ? static_cast<int>(tables_->documents.size()) : 0;
+}
+
+int SearchIndex::wordCount() const {
+    return tables_ ? static_cast<int>(tables_->wordCount()) : 0;
+}
+
+std::size_t SearchIndex::memoryBytes() const {
+    if (!tables_) return 0;
+    const Tables& t = *tables_;
+    const auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
+    return sizeof(Tables) + static_cast<std::size_t>(t.words.capacity()) * sizeof(QChar) +
+           bytes(t.wordStart) + bytes(t.postingStart) + bytes(t.postings) +
+           bytes(t.documentStart) + bytes(t.documentWords) + bytes(t.documents);
+}
+
+int SearchIndex::firstAlbumWithInitial(int bucket) const {
+    if (!tables_ || bucket < 0 || bucket >= kInitialBuckets) return 0;
+    return tables_->firstAlbum[static_cast<std::size_t>(bucket)];
+}
+
+int SearchIndex::InitialBucketOf(QStringView title) {
+    // Folding a whole title for its first letter would cost a long title dearly.
+    const QString folded = FoldForSearch(title.left(8));
+    const char16_t first = folded.isEmpty() ? u'#' : folded.front().unicode();
+    return first >= u'a' && first <= u'z' ? first - u'a' : kOtherInitial;
+}
+
+std::vector<SearchHit> SearchIndex::find(QStringView query, int limit) const {
+    if (limit <= 0 || !tables_ || tables_->documents.empty()) return {};
+    const Tables& t = *tables_;
+
+    // The words of the query, each once, and the words of the index that begin with them.
+    std::vector<Term> terms;
+    std::vector<QString> seen;
+    bool nothing = false;
+    ForEachSearchWord(FoldForSearch(query.left(kMaxSearchQueryLength)), [&](QStringView word) {
+        if (static_cast<int>(seen.size()) >= kMaxSearchQueryWords) return;
+        word = word.left(kMaxIndexedWordLength);
+        if (std::find(seen.begin(), seen.end(), word) != seen.end()) return;
+        seen.push_back(word.toString());
+        const std::u16string_view wanted = unitsOf(word);
+        Term term;
+        std::uint32_t low = 0, high = t.wordCount();
+        while (low < high) {  // the first word not before the query's word
+            const std::uint32_t middle = low + (high - low) / 2;
+            if (t.word(middle) < wanted) low = middle + 1; else high = middle;
+        }
+        term.first = low;
+        if (low < t.wordCount() && t.word(low) == wanted) term.whole = low;
+        high = t.wordCount();
+        while (low < high) {  // the first word after those that begin with it
+            const std::uint32_t middle = low + (high - low) / 2;
+            if (t.word(middle).substr(0, wanted.size()) == wanted) low = middle + 1; else high = middle;
+        }
+        term.last = low;
+        term.postings = t.postingStart[term.last] - t.postingStart[term.first];
+        if (term.postings == 0) nothing = true;
+        terms.push_back(term);
+    });
+    if (terms.empty() || nothing) return {};
+
+    // The rarest word first; each further word keeps the candidates that have it too, looked
+    // up in the candidates' own words when they are few, else in the word's postings.
+    std::sort(terms.begin(), terms.end(),
+              [](const Term& a, const Term& b) { return a.postings < b.postings; });
+    thread_local SearchScratch scratch;
+    scratch.begin(t.documents.size());
+    std::vector<Candidate>& c = scratch.candidates;
+    const std::uint32_t search = scratch.search;
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+        const Term& term = terms[i];
+        const auto step = static_cast<std::uint8_t>(i);
+        const auto take = [&](std::uint32_t document, std::uint32_t word, SearchField field) {
+            Candidate& candidate = c[document];
+            if (i == 0 && candidate.search != search) {
+                candidate = Candidate{search, 0, 0, 0, false};
+                scratch.alive.push_back(document);
+            }
+            if (candidate.search != search || candidate.matched < step) return;
+            const auto points = static_cast<std::uint8_t>(pointsOf(word, field, term));
+            if (candidate.matched == step) {
+                candidate.matched = static_cast<std::uint8_t>(step + 1);
+                candidate.termPoints = points;
+            } else {
+                candidate.termPoints = std::max(candidate.termPoints, points);
+            }
+            candidate.ownText = candidate.ownText || field != SearchField::AlbumTitle;
+        };
+        constexpr std::size_t kWordsOfADocument = 16;
+        if (i > 0 && scratch.alive.size() * kWordsOfADocument < term.postings) {
+            for (std::uint32_t document : scratch.alive) {
+                const auto begin = t.documentWords.begin() + t.documentStart[document];
+                const auto end = t.documentWords.begin() + t.documentStart[document + 1];
+                for (auto it = std::lower_bound(begin, end, entry(term.first, SearchField::Title));
+                     it != end && numberOf(*it) < term.last; ++it) {
+                    take(document, numberOf(*it), fieldOf(*it));
+                }
+            }
+        } else {
+            for (std::uint32_t w = term.first; w < term.last; ++w) {
+                for (std::uint32_t p = t.postingStart[w]; p < t.postingStart[w + 1]; ++p) {
+                    take(numberOf(t.postings[p]), w, fieldOf(t.postings[p]));
+                }
+            }
+        }
+        // Those that matched this word too stay.
+        std::erase_if(scratch.alive, [&](std::uint32_t document) {
+            Candidate& candidate = c[document];
+            if (candidate.matched != step + 1) return true;
+            candidate.points = static_cast<std::uint16_t>(candidate.points + candidate.termPoints);
+            return false;
+        });
+        if (scratch.alive.empty()) return {};
+    }
+
+    // The best `limit` of them: a heap with the worst kept on top.
+    std::vector<SearchHit> best;
+    best.reserve(static_cast<std::size_t>(std::min<std::size_t>(limit, scratch.alive.size())) + 1);
+    for (std::uint32_t document : scratch.alive) {
+        const Tables::Document& d = t.documents[document];
+        if (d.song != 0 && !c[document].ownText) continue;  // only its Album's title matched
+        const SearchHit hit{d.album, d.song, c[document].points};
+        if (static_cast<int>(best.size()) == limit) {
+            if (!better(hit, best.front())) continue;
+            std::pop_heap(best.begin(), best.end(), better);
+            best.pop_back();
+        }
+        best.push_back(hit);
+        std::push_heap(best.begin(), best.end(), better);
+    }
+    std::sort_heap(best.begin(), best.end(), better);
+    return best;
+}
+
+// --- Building ---------------------------------------------------------------------------
+
+// The distinct words met so far, each with a number in the order it was first met.
+struct SearchIndexBuilder::Words {
+    std::vector<char16_t> chars;
+    std::vector<std::uint32_t> start{0};  // word i: chars[start[i], start[i + 1])
+    std::vector<std::size_t> hashes;
+    std::vector<std::uint32_t> buckets;  // open addressing: word + 1, 0 for a free slot
+
+    std::uint32_t count() const { return static_cast<std::uint32_t>(hashes.size()); }
+    std::u16string_view at(std::uint32_t w) const {
+        return {chars.data() + start[w], start[w + 1] - start[w]};
+    }
+
+    std::uint32_t intern(std::u16string_view word) {
+        if ((count() + 1) * 2 > buckets.size()) grow();
+        const std::size_t hash = qHash(QStringView(word.data(), qsizetype(word.size())));
+        const std::size_t mask = buckets.size() - 1;
+        std::size_t slot = hash & mask;
+        for (; buckets[slot] != 0; slot = (slot + 1) & mask) {
+            const std::uint32_t w = buckets[slot] - 1;
+            if (hashes[w] == hash && at(w) == word) return w;
+        }
+        const std::uint32_t w = count();
+        chars.insert(chars.end(), word.begin(), word.end());
+        start.push_back(static_cast<std::uint32_t>(chars.size()));
+        hashes.push_back(hash);
+        buckets[slot] = w + 1;
+        return w;
+    }
+
+    void grow() {
+        std::vector<std::uint32_t> larger(std::max<std::size_t>(1024, buckets.size() * 2), 0);
+        const std::size_t mask = larger.size() - 1;
+        for (std::uint32_t w = 0; w < count(); ++w) {
+            std::size_t slot = hashes[w] & mask;
+            while (larger[slot] != 0) slot = (slot + 1) & mask;
+            larger[slot] = w + 1;
+        }
+        buckets.swap(larger);
+    }
+};
+
+SearchIndexBuilder::SearchIndexBuilder()
+    : words_(std::make_unique<Words>()), tables_(std::make_unique<SearchIndex::Tables>()) {
+    tables_->documentStart.push_back(0);
+}
+
+SearchIndexBuilder::~SearchIndexBuilder() = default;
+
+void SearchIndexBuilder::collect(QStringView text, SearchField field) {
+    if (text.isEmpty()) return;
+    ForEachSearchWord(FoldForSearch(text), [this, field](QStringView word) {
+        scratch_.push_back(entry(words_->intern(unitsOf(word.left(kMaxIndexedWordLength))), field));
+    });
+}
+
+void SearchIndexBuilder::addDocument(int album, int song) {
+    // Each word once, where it counts most (the lowest field).
+    std::sort(scratch_.begin(), scratch_.end());
+    std::uint32_t last = UINT32_MAX;
+    for (std::uint32_t e : scratch_) {
+        if (numberOf(e) == last) continue;
+        last = numberOf(e);
+        tables_->documentWords.push_back(e);
+    }
+    tables_->documentStart.push_back(static_cast<std::uint32_t>(tables_->documentWords.size()));
+    tables_->documents.push_back(
+        {static_cast<std::uint16_t>(album), static_cast<std::uint16_t>(song)});
+    scratch_.clear();
+}
+
+void SearchIndexBuilder::beginAlbum(int album, QStringView albumTitle) {
+    scratch_.clear();
+    collect(albumTitle, SearchField::Title);
+    albumTitleWords_.clear();
+    for (std::uint32_t e : scratch_) albumTitleWords_.push_back(entry(numberOf(e), SearchField::AlbumTitle));
+    addDocument(album, 0);
+    int& first = tables_->firstAlbum[static_cast<std::size_t>(SearchIndex::InitialBucketOf(albumTitle))];
+    if (first == 0 || album < first) first = album;
+}
+
+void SearchIndexBuilder::addSong(int song, QStringView title, QStringView titleLine,
+                                 QStringView path) {
+    if (path.isEmpty() || tables_->documents.empty()) return;
+    const int album = tables_->documents.back().album;
+    scratch_.clear();
+    collect(title, SearchField::Title);
+    collect(titleLineText(titleLine), SearchField::TitleLine);
+    collect(fileNameOf(path), SearchField::FileName);
+    scratch_.insert(scratch_.end(), albumTitleWords_.begin(), albumTitleWords_.end());
+    addDocument(album, song);
+}
+
+void SearchIndexBuilder::addAlbum(const Catalogue& catalogue, int album,
+                                  const QStringList& writtenTitles) {
+    beginAlbum(album, AlbumTitleOf(catalogue.AlbumPaths[album]));
+    for (int k = 1; k <= catalogue.songCount(album); ++k) {
+        const QString& title = catalogue.songTitle(album, k);
+        addSong(k, title, k - 1 < writtenTitles.size() ? QStringView(writtenTitles[k - 1]) : title,
+                catalogue.songPath(album, k));
+    }
+}
+
+SearchIndex SearchIndexBuilder::finish() {
+    SearchIndex::Tables& t = *tables_;
+    const Words& words = *words_;
+    const std::uint32_t count = words.count();
+
+    // The words in order, and each word's number in that order.
+    std::vector<std::uint32_t> order(count);
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(),
+              [&words](std::uint32_t a, std::uint32_t b) { return words.at(a) < words.at(b); });
+    std::vector<std::uint32_t> rank(count);
+    t.wordStart.reserve(count + 1);
+    t.words.reserve(static_cast<qsizetype>(words.chars.size()));
+    for (std::uint32_t r = 0; r < count; ++r) {
+        rank[order[r]] = r;
+        t.wordStart.push_back(static_cast<std::uint32_t>(t.words.size()));
+        const std::u16string_view w = words.at(order[r]);
+        t.words.append(QStringView(w.data(), qsizetype(w.size())));
+    }
+    t.wordStart.push_back(static_cast<std::uint32_t>(t.words.size()));
+
+    // Documents' words by their new numbers, and each word's postings in document order.
+    std::vector<std::uint32_t> perWord(count + 1, 0);
+    for (std::size_t d = 0; d + 1 < t.documentStart.size(); ++d) {
+        const auto begin = t.documentWords.begin() + t.documentStart[d];
+        const auto end = t.documentWords.begin() + t.documentStart[d + 1];
+        for (auto it = begin; it != end; ++it) {
+            *it = entry(rank[numberOf(*it)], fieldOf(*it));
+            ++perWord[numberOf(*it) + 1];
+        }
+        std::sort(begin, end);
+    }
+    std::partial_sum(perWord.begin(), perWord.end(), perWord.begin());
+    t.postingStart = perWord;
+    t.postings.resize(t.documentWords.size());
+    for (std::uint32_t d = 0; d + 1 < t.documentStart.size(); ++d) {
+        for (std::uint32_t i = t.documentStart[d]; i < t.documentStart[d + 1]; ++i) {
+            const std::uint32_t e = t.documentWords[i];
+            t.postings[perWord[numberOf(e)]++] = entry(d, fieldOf(e));
+        }
+    }
+    t.documentWords.shrink_to_fit();
+    t.documentStart.shrink_to_fit();
+    t.documents.shrink_to_fit();
+    t.words.squeeze();
+
+    SearchIndex index;
+    index.tables_ = std::move(tables_);
+    words_ = std::make_unique<Words>();
+    albumTitleWords_.clear();
+    tables_ = std::make_unique<SearchIndex::Tables>();
+    tables_->documentStart.push_back(0);
+    return index;
+}
+
+}  // namespace platterix
