@@ -85,9 +85,14 @@ AlbumArt FindAlbumArt(const QString& albumPath, const FileSystem& fs) {
 }
 
 QList<PictureSource> SongsOfAlbum(const Catalogue& catalogue, int album, const FileSystem& fs) {
+    QStringList paths;
+    for (int k = 1; k <= catalogue.songCount(album); ++k) paths.append(catalogue.songPath(album, k));
+    return SongsOfPaths(paths, fs);
+}
+
+QList<PictureSource> SongsOfPaths(const QStringList& paths, const FileSystem& fs) {
     QList<PictureSource> songs;
-    for (int k = 1; k <= catalogue.songCount(album); ++k) {
-        const QString song = catalogue.songPath(album, k);
+    for (const QString& song : paths) {
         if (!IsSongFileName(song.mid(nameStart(song)))) continue;
         const FileSystem::Lookup found = fs.findNormalFile(song);
         if (found.probe != FileSystem::Probe::Found) continue;

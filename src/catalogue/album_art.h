@@ -3,6 +3,7 @@
 #include "picture_source.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <optional>
@@ -32,6 +33,8 @@ AlbumArt FindAlbumArt(const QString& albumPath, const FileSystem& fs);
 // The songs of Album `album` that may carry its picture: the existing song files, in the
 // Album's order, as sources not yet looked into.
 QList<PictureSource> SongsOfAlbum(const Catalogue& catalogue, int album, const FileSystem& fs);
+// The same for songs given by their paths.
+QList<PictureSource> SongsOfPaths(const QStringList& paths, const FileSystem& fs);
 
 // 3. The first of these songs whose tags carry a picture. Parses the songs (TagLib): safe on
 //    any thread, but not cheap.

@@ -5,7 +5,7 @@
 #include "platform/file_system.h"
 #include "platform/line_reader.h"
 #include "playlist_parser.h"
-#include "search_index.h"
+#include "search_index_worker.h"
 
 #include <algorithm>
 #include <optional>
@@ -43,21 +43,21 @@ void LoadAlbum(Catalogue& catalogue, int album, const QString& albumPath, const 
 int LoadCatalogue(const JukeboxList& list, Catalogue& catalogue, const FileSystem& fs,
                   const std::function<void(int)>& progress, SearchIndex* search) {
     const FileSystem::ListingCacheScope listings(fs);
-    std::optional<SearchIndexBuilder> builder;
+    std::optional<SearchIndexWorker> indexer;
     if (search) {
         *search = SearchIndex();  // the old one goes first: the two are never held together
-        builder.emplace();
+        indexer.emplace();
     }
     QStringList writtenTitles;
     const int count = std::min(list.count(), kMaxAlbums);
     for (int n = 1; n <= count; ++n) {
         if (progress) progress(n);
-        LoadAlbum(catalogue, n, PathOf(list.at(n - 1)), fs, builder ? &writtenTitles : nullptr);
-        if (builder) builder->addAlbum(catalogue, n, writtenTitles);
+        LoadAlbum(catalogue, n, PathOf(list.at(n - 1)), fs, indexer ? &writtenTitles : nullptr);
+        if (indexer) indexer->addAlbum(catalogue, n, std::move(writtenTitles));
     }
     catalogue.AlbumCount = static_cast<std::int16_t>(count);
     for (int n = count + 1; n < kAlbumSlots; ++n) catalogue.AlbumPaths[n].clear();
-    if (builder) *search = builder->finish();
+    if (indexer) *search = indexer->finish();
     return count;
 }
 

@@ -4,8 +4,6 @@
 #include "model.h"
 #include "search_folding.h"
 
-#include <QHashFunctions>
-
 #include <algorithm>
 #include <numeric>
 #include <string_view>
@@ -23,10 +21,6 @@ constexpr int kWordPoints[2][4] = {
     {8, 7, 6, 5},  // whole word
     {4, 3, 2, 1},  // beginning of a word
 };
-
-// Words are kept up to this many characters: a query is never longer, and a line of one
-// endless word costs no more than a short one.
-constexpr qsizetype kMaxIndexedWordLength = kMaxSearchQueryLength;
 
 // Entries of the word and document tables: a number and a field in its two low bits.
 constexpr std::uint32_t kFieldBits = 2;
@@ -53,12 +47,22 @@ QStringView titleLineText(QStringView line) {
     return comma < 0 ? QStringView() : line.mid(comma + 1);
 }
 
-// A song path's file name without its extension.
+// A song path's file name without its extension (one look from the end).
 QStringView fileNameOf(QStringView path) {
-    const qsizetype slash = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
-    const QStringView name = path.mid(slash + 1);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot > 0 ? name.left(dot) : name;
+    qsizetype start = path.size();
+    qsizetype dot = -1;
+    while (start > 0 && path[start - 1] != u'\\' && path[start - 1] != u'/') {
+        --start;
+        if (dot < 0 && path[start] == u'.') dot = start;
+    }
+    return dot > start ? path.mid(start, dot - start) : path.mid(start);
+}
+
+// A title without the blanks its cut left in front.
+QStringView trimmedFront(QStringView text) {
+    qsizetype first = 0;
+    while (first < text.size() && text[first] == u' ') ++first;
+    return text.mid(first);
 }
 
 }  // namespace
@@ -66,7 +70,8 @@ QStringView fileNameOf(QStringView path) {
 struct SearchIndex::Tables {
     struct Document {
         std::uint16_t album;
-        std::uint16_t song;  // 0: the Album itself
+        std::uint16_t song;       // 0: the Album itself
+        std::uint8_t titleWords;  // words of its title (up to 255): fewer is a closer match
     };
 
     QString words;                             // the distinct words one after another, sorted
@@ -74,7 +79,7 @@ struct SearchIndex::Tables {
     std::vector<std::uint32_t> postingStart;   // word w: postings[postingStart[w], ...[w + 1])
     std::vector<std::uint32_t> postings;       // entry(document, field), by document
     std::vector<std::uint32_t> documentStart;  // document d: documentWords[documentStart[d], ...)
-    std::vector<std::uint32_t> documentWords;  // entry(word, field), by word
+    std::vector<std::uint32_t> documentWords;  // entry(word, field), each word once
     std::vector<Document> documents;
     std::array<int, kInitialBuckets> firstAlbum{};
 
@@ -126,12 +131,20 @@ int pointsOf(std::uint32_t word, SearchField field, const Term& term) {
     return kWordPoints[kind][static_cast<int>(field)];
 }
 
-// Hits in the order of the list: more points first, then Albums, then Catalogue order.
-bool better(const SearchHit& a, const SearchHit& b) {
-    if (a.score != b.score) return a.score > b.score;
-    if (a.isAlbum() != b.isAlbum()) return a.isAlbum();
-    if (a.album != b.album) return a.album < b.album;
-    return a.song < b.song;
+// A hit as it is ranked.
+struct Ranked {
+    SearchHit hit;
+    int titleWords;
+};
+
+// Hits in the order of the list: more points first, then a title with fewer other words
+// ("Halo" before "Halo (Live)"), then Albums, then Catalogue order.
+bool better(const Ranked& a, const Ranked& b) {
+    if (a.hit.score != b.hit.score) return a.hit.score > b.hit.score;
+    if (a.titleWords != b.titleWords) return a.titleWords < b.titleWords;
+    if (a.hit.isAlbum() != b.hit.isAlbum()) return a.hit.isAlbum();
+    if (a.hit.album != b.hit.album) return a.hit.album < b.hit.album;
+    return a.hit.song < b.hit.song;
 }
 
 }  // namespace
@@ -178,9 +191,8 @@ std::vector<SearchHit> SearchIndex::find(QStringView query, int limit) const {
     std::vector<Term> terms;
     std::vector<QString> seen;
     bool nothing = false;
-    ForEachSearchWord(FoldForSearch(query.left(kMaxSearchQueryLength)), [&](QStringView word) {
+    SearchWordReader().read(query.left(kMaxSearchQueryLength), [&](QStringView word, std::size_t) {
         if (static_cast<int>(seen.size()) >= kMaxSearchQueryWords) return;
-        word = word.left(kMaxIndexedWordLength);
         if (std::find(seen.begin(), seen.end(), word) != seen.end()) return;
         seen.push_back(word.toString());
         const std::u16string_view wanted = unitsOf(word);
@@ -234,11 +246,9 @@ std::vector<SearchHit> SearchIndex::find(QStringView query, int limit) const {
         constexpr std::size_t kWordsOfADocument = 16;
         if (i > 0 && scratch.alive.size() * kWordsOfADocument < term.postings) {
             for (std::uint32_t document : scratch.alive) {
-                const auto begin = t.documentWords.begin() + t.documentStart[document];
-                const auto end = t.documentWords.begin() + t.documentStart[document + 1];
-                for (auto it = std::lower_bound(begin, end, entry(term.first, SearchField::Title));
-                     it != end && numberOf(*it) < term.last; ++it) {
-                    take(document, numberOf(*it), fieldOf(*it));
+                for (std::uint32_t k = t.documentStart[document]; k < t.documentStart[document + 1]; ++k) {
+                    const std::uint32_t word = numberOf(t.documentWords[k]);
+                    if (word >= term.first && word < term.last) take(document, word, fieldOf(t.documentWords[k]));
                 }
             }
         } else {
@@ -259,12 +269,12 @@ std::vector<SearchHit> SearchIndex::find(QStringView query, int limit) const {
     }
 
     // The best `limit` of them: a heap with the worst kept on top.
-    std::vector<SearchHit> best;
+    std::vector<Ranked> best;
     best.reserve(static_cast<std::size_t>(std::min<std::size_t>(limit, scratch.alive.size())) + 1);
     for (std::uint32_t document : scratch.alive) {
         const Tables::Document& d = t.documents[document];
         if (d.song != 0 && !c[document].ownText) continue;  // only its Album's title matched
-        const SearchHit hit{d.album, d.song, c[document].points};
+        const Ranked hit{{d.album, d.song, c[document].points}, d.titleWords};
         if (static_cast<int>(best.size()) == limit) {
             if (!better(hit, best.front())) continue;
             std::pop_heap(best.begin(), best.end(), better);
@@ -274,7 +284,9 @@ std::vector<SearchHit> SearchIndex::find(QStringView query, int limit) const {
         std::push_heap(best.begin(), best.end(), better);
     }
     std::sort_heap(best.begin(), best.end(), better);
-    return best;
+    std::vector<SearchHit> hits;
+    for (const Ranked& r : best) hits.push_back(r.hit);
+    return hits;
 }
 
 // --- Building ---------------------------------------------------------------------------
@@ -291,9 +303,8 @@ struct SearchIndexBuilder::Words {
         return {chars.data() + start[w], start[w + 1] - start[w]};
     }
 
-    std::uint32_t intern(std::u16string_view word) {
+    std::uint32_t intern(std::u16string_view word, std::size_t hash) {
         if ((count() + 1) * 2 > buckets.size()) grow();
-        const std::size_t hash = qHash(QStringView(word.data(), qsizetype(word.size())));
         const std::size_t mask = buckets.size() - 1;
         std::size_t slot = hash & mask;
         for (; buckets[slot] != 0; slot = (slot + 1) & mask) {
@@ -327,34 +338,43 @@ SearchIndexBuilder::SearchIndexBuilder()
 
 SearchIndexBuilder::~SearchIndexBuilder() = default;
 
-void SearchIndexBuilder::collect(QStringView text, SearchField field) {
-    if (text.isEmpty()) return;
-    ForEachSearchWord(FoldForSearch(text), [this, field](QStringView word) {
-        scratch_.push_back(entry(words_->intern(unitsOf(word.left(kMaxIndexedWordLength))), field));
-    });
+void SearchIndexBuilder::take(std::uint32_t word, SearchField field) {
+    // Each word once a document, where it counts most: the fields come best first.
+    if (word >= seenIn_.size()) {
+        seenIn_.resize(word + 1, 0);
+        postingsOf_.resize(word + 1);
+    }
+    if (seenIn_[word] == documentMark_) return;
+    seenIn_[word] = documentMark_;
+    tables_->documentWords.push_back(entry(word, field));
+    // The document being added is the next one.
+    postingsOf_[word].push_back(entry(static_cast<std::uint32_t>(tables_->documents.size()), field));
 }
 
-void SearchIndexBuilder::addDocument(int album, int song) {
-    // Each word once, where it counts most (the lowest field).
-    std::sort(scratch_.begin(), scratch_.end());
-    std::uint32_t last = UINT32_MAX;
-    for (std::uint32_t e : scratch_) {
-        if (numberOf(e) == last) continue;
-        last = numberOf(e);
-        tables_->documentWords.push_back(e);
-    }
+int SearchIndexBuilder::collect(QStringView text, SearchField field, std::vector<std::uint32_t>* words) {
+    int count = 0;
+    reader_.read(text, [&](QStringView word, std::size_t hash) {
+        const std::uint32_t w = words_->intern(unitsOf(word), hash);
+        if (words) words->push_back(w);
+        take(w, field);
+        ++count;
+    });
+    return count;
+}
+
+void SearchIndexBuilder::endDocument(int album, int song, int titleWords) {
     tables_->documentStart.push_back(static_cast<std::uint32_t>(tables_->documentWords.size()));
-    tables_->documents.push_back(
-        {static_cast<std::uint16_t>(album), static_cast<std::uint16_t>(song)});
-    scratch_.clear();
+    tables_->documents.push_back({static_cast<std::uint16_t>(album), static_cast<std::uint16_t>(song),
+                                  static_cast<std::uint8_t>(std::min(titleWords, 255))});
+    ++documentMark_;
 }
 
 void SearchIndexBuilder::beginAlbum(int album, QStringView albumTitle) {
-    scratch_.clear();
-    collect(albumTitle, SearchField::Title);
     albumTitleWords_.clear();
-    for (std::uint32_t e : scratch_) albumTitleWords_.push_back(entry(numberOf(e), SearchField::AlbumTitle));
-    addDocument(album, 0);
+    const int titleWords = collect(albumTitle, SearchField::Title, &albumTitleWords_);
+    endDocument(album, 0, titleWords);
+    lineStart_.clear();
+    lineStartWords_.clear();
     int& first = tables_->firstAlbum[static_cast<std::size_t>(SearchIndex::InitialBucketOf(albumTitle))];
     if (first == 0 || album < first) first = album;
 }
@@ -363,12 +383,26 @@ void SearchIndexBuilder::addSong(int song, QStringView title, QStringView titleL
                                  QStringView path) {
     if (path.isEmpty() || tables_->documents.empty()) return;
     const int album = tables_->documents.back().album;
-    scratch_.clear();
-    collect(title, SearchField::Title);
-    collect(titleLineText(titleLine), SearchField::TitleLine);
-    collect(fileNameOf(path), SearchField::FileName);
-    scratch_.insert(scratch_.end(), albumTitleWords_.begin(), albumTitleWords_.end());
-    addDocument(album, song);
+    const int titleWords = collect(title, SearchField::Title);
+    // The title line mostly ends with the title shown (what follows its dash): only the part
+    // before, often the same artist song after song, is new.
+    QStringView line = titleLineText(titleLine);
+    if (!title.isEmpty() && line.endsWith(title)) line.chop(title.size());
+    if (line != lineStart_) {
+        lineStart_ = line.toString();
+        lineStartWords_.clear();
+        collect(line, SearchField::TitleLine, &lineStartWords_);
+    } else {
+        for (std::uint32_t w : lineStartWords_) take(w, SearchField::TitleLine);
+    }
+    // A file name mostly ends with the title too ("07 Here Comes the Sun"): its words are
+    // taken already, and a title's word counts for more than a file name's.
+    QStringView name = fileNameOf(path);
+    const QStringView shown = trimmedFront(title);
+    if (!shown.isEmpty() && name.endsWith(shown)) name.chop(shown.size());
+    collect(name, SearchField::FileName);
+    for (std::uint32_t w : albumTitleWords_) take(w, SearchField::AlbumTitle);
+    endDocument(album, song, titleWords);
 }
 
 void SearchIndexBuilder::addAlbum(const Catalogue& catalogue, int album,
@@ -402,27 +436,20 @@ SearchIndex SearchIndexBuilder::finish() {
     }
     t.wordStart.push_back(static_cast<std::uint32_t>(t.words.size()));
 
-    // Documents' words by their new numbers, and each word's postings in document order.
-    std::vector<std::uint32_t> perWord(count + 1, 0);
-    for (std::size_t d = 0; d + 1 < t.documentStart.size(); ++d) {
-        const auto begin = t.documentWords.begin() + t.documentStart[d];
-        const auto end = t.documentWords.begin() + t.documentStart[d + 1];
-        for (auto it = begin; it != end; ++it) {
-            *it = entry(rank[numberOf(*it)], fieldOf(*it));
-            ++perWord[numberOf(*it) + 1];
-        }
-        std::sort(begin, end);
+    // Each word's postings (gathered in document order as the documents came) one after
+    // another in the words' order, and the documents' words by the words' new numbers.
+    t.postingStart.reserve(count + 1);
+    t.postings.reserve(t.documentWords.size());
+    for (std::uint32_t r = 0; r < count; ++r) {
+        t.postingStart.push_back(static_cast<std::uint32_t>(t.postings.size()));
+        std::vector<std::uint32_t>& postings = postingsOf_[order[r]];
+        t.postings.insert(t.postings.end(), postings.begin(), postings.end());
+        postings = {};
     }
-    std::partial_sum(perWord.begin(), perWord.end(), perWord.begin());
-    t.postingStart = perWord;
-    t.postings.resize(t.documentWords.size());
-    for (std::uint32_t d = 0; d + 1 < t.documentStart.size(); ++d) {
-        for (std::uint32_t i = t.documentStart[d]; i < t.documentStart[d + 1]; ++i) {
-            const std::uint32_t e = t.documentWords[i];
-            t.postings[perWord[numberOf(e)]++] = entry(d, fieldOf(e));
-        }
-    }
-    t.documentWords.shrink_to_fit();
+    t.postingStart.push_back(static_cast<std::uint32_t>(t.postings.size()));
+    for (std::uint32_t& e : t.documentWords) e = entry(rank[numberOf(e)], fieldOf(e));
+    // The document words keep their room: copying them to fit would cost as much as their
+    // postings (and the memory counted is what they hold).
     t.documentStart.shrink_to_fit();
     t.documents.shrink_to_fit();
     t.words.squeeze();
@@ -431,6 +458,11 @@ SearchIndex SearchIndexBuilder::finish() {
     index.tables_ = std::move(tables_);
     words_ = std::make_unique<Words>();
     albumTitleWords_.clear();
+    lineStart_.clear();
+    lineStartWords_.clear();
+    seenIn_ = {};
+    postingsOf_ = {};
+    documentMark_ = 1;
     tables_ = std::make_unique<SearchIndex::Tables>();
     tables_->documentStart.push_back(0);
     return index;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search_folding.h"
+
 #include <QStringList>
 #include <QStringView>
 
@@ -45,7 +47,8 @@ enum class SearchField : std::uint8_t { Title, TitleLine, FileName, AlbumTitle }
 // the song's own texts. It finds an Album when each word is in the Album's title. Hits are
 // ranked by the points of their words (kWordPoints in search_index.cpp: whole words before
 // beginnings, the title before the title line, the file name and the Album's title), then
-// Albums before songs, then in Catalogue order.
+// by the fewer words of their titles (the closer match), then Albums before songs, then in
+// Catalogue order.
 class SearchIndex {
 public:
     SearchIndex();
@@ -95,13 +98,21 @@ public:
 
 private:
     struct Words;
-    void addDocument(int album, int song);
-    void collect(QStringView text, SearchField field);
+    // The words of a text, folded, to the document being added (and to `words`); returns
+    // how many there were.
+    int collect(QStringView text, SearchField field, std::vector<std::uint32_t>* words = nullptr);
+    void take(std::uint32_t word, SearchField field);
+    void endDocument(int album, int song, int titleWords);
 
     std::unique_ptr<Words> words_;
-    std::vector<std::uint32_t> albumTitleWords_;  // of the Album begun last
-    std::vector<std::uint32_t> scratch_;          // one document's words
     std::unique_ptr<SearchIndex::Tables> tables_;
+    SearchWordReader reader_;
+    std::vector<std::uint32_t> albumTitleWords_;  // of the Album begun last
+    QString lineStart_;                           // the title line before the title, last song
+    std::vector<std::uint32_t> lineStartWords_;   // and its words
+    std::vector<std::uint32_t> seenIn_;           // per word: the document that took it last
+    std::vector<std::vector<std::uint32_t>> postingsOf_;  // per word: entry(document, field)
+    std::uint32_t documentMark_ = 1;              // the document being added, counted from 1
 };
 
 }  // namespace platterix

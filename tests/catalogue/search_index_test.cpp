@@ -6,6 +6,11 @@
 #include <QElapsedTimer>
 
 namespace platterix {
+
+void PrintTo(const SearchHit& hit, std::ostream* out) {
+    *out << "(" << hit.album << "," << hit.song << "," << hit.score << ")";
+}
+
 namespace {
 
 using testing::CatalogueFixture;
@@ -109,7 +114,8 @@ TEST_F(SearchIndexTest, QueriesAndTheirRankedHits) {
         // Whole words before beginnings of words; an Album before a song of the same points;
         // a song found only by its Album's title is left to the Album.
         {"halo", Hits({{4, 0, 8}, {3, 1, 8}})},
-        {"come", Hits({{2, 1, 8}, {2, 3, 4}, {6, 1, 4}})},
+        // Of equal points, the title with fewer other words first.
+        {"come", Hits({{2, 1, 8}, {6, 1, 4}, {2, 3, 4}})},
         // The title before the file name.
         {"together", Hits({{2, 1, 8}, {2, 4, 6}})},
         // Words in any order, each a word or the beginning of one.
@@ -147,8 +153,9 @@ TEST_F(SearchIndexTest, AtMostTheLimitTheBestFirst) {
     const std::vector<SearchHit> hits = index.find(u"love");
     ASSERT_EQ(int(hits.size()), kSearchScreenful);
     EXPECT_EQ(hits[0], (SearchHit{1, 0, 8}));   // the Album
-    EXPECT_EQ(hits[1], (SearchHit{1, 1, 8}));   // then its songs in order
-    EXPECT_EQ(hits[7], (SearchHit{1, 7, 8}));
+    EXPECT_EQ(hits[1], (SearchHit{1, 31, 8}));  // the song of that one word
+    EXPECT_EQ(hits[2], (SearchHit{1, 1, 8}));   // then the others in order
+    EXPECT_EQ(hits[7], (SearchHit{1, 6, 8}));
     EXPECT_EQ(index.find(u"love", 40).size(), 32u);
     EXPECT_EQ(index.find(u"love", 3).size(), 3u);
     EXPECT_TRUE(index.find(u"love", 0).empty());
