@@ -172,6 +172,8 @@ wait_until 10 xdotool search --onlyvisible --name '^800x600$' || fail "RELOAD di
 screen=$(window_of '^800x600$')
 attempt screen "alt+Tab at once" xdotool key alt+Tab
 run_table screen
+source "$(dirname "$(realpath "$0")")/search-attempts.sh"
+search_attempts screen
 run_table prompt
 
 echo "- right after a return through the task-bar window"
