@@ -8,7 +8,7 @@
 #include "search_index_worker.h"
 
 #include <algorithm>
-#include <optional>
+#include <memory>
 
 namespace platterix {
 
@@ -43,21 +43,27 @@ void LoadAlbum(Catalogue& catalogue, int album, const QString& albumPath, const 
 int LoadCatalogue(const JukeboxList& list, Catalogue& catalogue, const FileSystem& fs,
                   const std::function<void(int)>& progress, SearchIndex* search) {
     const FileSystem::ListingCacheScope listings(fs);
-    std::optional<SearchIndexWorker> indexer;
+    // The index of the RELOAD before goes first (freed by the worker, on its thread): the
+    // two are never held together. Its worker, if it is still at work, reads the Catalogue:
+    // it is done before a line is written.
+    std::unique_ptr<SearchIndexWorker> indexer;
     if (search) {
-        *search = SearchIndex();  // the old one goes first: the two are never held together
-        indexer.emplace();
+        search->documentCount();
+        indexer = std::make_unique<SearchIndexWorker>(catalogue, std::move(*search));
     }
     QStringList writtenTitles;
     const int count = std::min(list.count(), kMaxAlbums);
     for (int n = 1; n <= count; ++n) {
         if (progress) progress(n);
         LoadAlbum(catalogue, n, PathOf(list.at(n - 1)), fs, indexer ? &writtenTitles : nullptr);
-        if (indexer) indexer->addAlbum(catalogue, n, std::move(writtenTitles));
+        if (indexer) indexer->addAlbum(n, std::move(writtenTitles));
     }
     catalogue.AlbumCount = static_cast<std::int16_t>(count);
     for (int n = count + 1; n < kAlbumSlots; ++n) catalogue.AlbumPaths[n].clear();
-    if (indexer) *search = indexer->finish();
+    if (indexer) {
+        indexer->end();
+        *search = SearchIndex::BeingBuilt(std::move(indexer));
+    }
     return count;
 }
 

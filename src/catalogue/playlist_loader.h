@@ -23,8 +23,9 @@ void LoadAlbum(Catalogue& catalogue, int album, const QString& albumPath, const 
 // The loading loop of a reload: Album n is the n-th entry of the jukebox list (at most
 // 2000); the slots after the last Album are emptied. `progress` is told the number of each
 // Album as it is read. With `search`, the index of the Catalogue before is dropped and a new
-// one built from each Album as it is read (on a thread of its own, SearchIndexWorker);
-// it is whole when the loop returns. Returns the Album count.
+// one built from each Album as it is read, on a thread of its own (SearchIndexWorker): it
+// may still be finishing when the loop returns, and its first use waits for it. Returns the
+// Album count.
 int LoadCatalogue(const JukeboxList& list, Catalogue& catalogue, const FileSystem& fs,
                   const std::function<void(int)>& progress = {}, SearchIndex* search = nullptr);
 

@@ -3,10 +3,14 @@
 #include "album_art.h"
 #include "model.h"
 #include "search_folding.h"
+#include "search_index_worker.h"
 
 #include <algorithm>
+#include <mutex>
 #include <numeric>
+#include <optional>
 #include <string_view>
+#include <unordered_set>
 
 namespace platterix {
 
@@ -21,6 +25,9 @@ constexpr int kWordPoints[2][4] = {
     {8, 7, 6, 5},  // whole word
     {4, 3, 2, 1},  // beginning of a word
 };
+
+// Titles of this many words or more rank alike: the count fits the order of the postings.
+constexpr int kMostTitleWords = 15;
 
 // Entries of the word and document tables: a number and a field in its two low bits.
 constexpr std::uint32_t kFieldBits = 2;
@@ -71,7 +78,7 @@ struct SearchIndex::Tables {
     struct Document {
         std::uint16_t album;
         std::uint16_t song;       // 0: the Album itself
-        std::uint8_t titleWords;  // words of its title (up to 255): fewer is a closer match
+        std::uint8_t titleWords;  // words of its title, up to kMostTitleWords: fewer is closer
     };
 
     QString words;                             // the distinct words one after another, sorted
@@ -100,32 +107,6 @@ struct Term {
     std::uint32_t postings = 0;  // postings of the words in the range
 };
 
-// Per document, while one search runs: whether it is still a candidate, the terms it has
-// matched, its points so far, and the best points of the term at hand.
-struct Candidate {
-    std::uint32_t search = 0;  // the search that last touched it
-    std::uint16_t points = 0;
-    std::uint8_t matched = 0;
-    std::uint8_t termPoints = 0;
-    bool ownText = false;  // a word matched in the song's own texts (not its Album's title)
-};
-
-// The candidates of one thread's searches, reused from search to search.
-struct SearchScratch {
-    std::vector<Candidate> candidates;
-    std::vector<std::uint32_t> alive;
-    std::uint32_t search = 0;
-
-    void begin(std::size_t documents) {
-        if (candidates.size() < documents) candidates.resize(documents);
-        if (++search == 0) {  // the counter went round: forget every old mark
-            std::fill(candidates.begin(), candidates.end(), Candidate{});
-            search = 1;
-        }
-        alive.clear();
-    }
-};
-
 int pointsOf(std::uint32_t word, SearchField field, const Term& term) {
     const int kind = static_cast<std::int64_t>(word) == term.whole ? kWholeWord : kWordBeginning;
     return kWordPoints[kind][static_cast<int>(field)];
@@ -149,22 +130,52 @@ bool better(const Ranked& a, const Ranked& b) {
 
 }  // namespace
 
+struct SearchIndex::Built {
+    std::mutex mutex;  // uses from several threads wait for the same worker
+    std::unique_ptr<Tables> tables;
+    std::unique_ptr<SearchIndexWorker> worker;
+};
+
+SearchIndex SearchIndex::BeingBuilt(std::unique_ptr<SearchIndexWorker> worker) {
+    SearchIndex index;
+    index.built_ = std::make_unique<Built>();
+    index.built_->worker = std::move(worker);
+    return index;
+}
+
+const SearchIndex::Tables* SearchIndex::tables() const {
+    if (!built_) return nullptr;
+    const std::lock_guard lock(built_->mutex);
+    if (built_->worker) {
+        built_->tables = built_->worker->takeIndex().releaseTables();
+        built_->worker.reset();
+    }
+    return built_->tables.get();
+}
+
+std::unique_ptr<SearchIndex::Tables> SearchIndex::releaseTables() {
+    if (!tables()) return nullptr;
+    return std::move(built_->tables);
+}
+
 SearchIndex::SearchIndex() = default;
 SearchIndex::SearchIndex(SearchIndex&&) noexcept = default;
 SearchIndex& SearchIndex::operator=(SearchIndex&&) noexcept = default;
 SearchIndex::~SearchIndex() = default;
 
 int SearchIndex::documentCount() const {
-    return tables_ ? static_cast<int>(tables_->documents.size()) : 0;
+    const Tables* t = tables();
+    return t ? static_cast<int>(t->documents.size()) : 0;
 }
 
 int SearchIndex::wordCount() const {
-    return tables_ ? static_cast<int>(tables_->wordCount()) : 0;
+    const Tables* t = tables();
+    return t ? static_cast<int>(t->wordCount()) : 0;
 }
 
 std::size_t SearchIndex::memoryBytes() const {
-    if (!tables_) return 0;
-    const Tables& t = *tables_;
+    if (!tables()) return 0;
+    const Tables& t = *tables();
     const auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
     return sizeof(Tables) + static_cast<std::size_t>(t.words.capacity()) * sizeof(QChar) +
            bytes(t.wordStart) + bytes(t.postingStart) + bytes(t.postings) +
@@ -172,8 +183,9 @@ std::size_t SearchIndex::memoryBytes() const {
 }
 
 int SearchIndex::firstAlbumWithInitial(int bucket) const {
-    if (!tables_ || bucket < 0 || bucket >= kInitialBuckets) return 0;
-    return tables_->firstAlbum[static_cast<std::size_t>(bucket)];
+    const Tables* t = tables();
+    if (!t || bucket < 0 || bucket >= kInitialBuckets) return 0;
+    return t->firstAlbum[static_cast<std::size_t>(bucket)];
 }
 
 int SearchIndex::InitialBucketOf(QStringView title) {
@@ -183,11 +195,11 @@ int SearchIndex::InitialBucketOf(QStringView title) {
     return first >= u'a' && first <= u'z' ? first - u'a' : kOtherInitial;
 }
 
-std::vector<SearchHit> SearchIndex::find(QStringView query, int limit) const {
-    if (limit <= 0 || !tables_ || tables_->documents.empty()) return {};
-    const Tables& t = *tables_;
+namespace {
 
-    // The words of the query, each once, and the words of the index that begin with them.
+// The words of a query, each once (at most kMaxSearchQueryWords), with the words of the index
+// that begin with them; none at all when one of them begins no word.
+std::vector<Term> termsOf(const SearchIndex::Tables& t, QStringView query) {
     std::vector<Term> terms;
     std::vector<QString> seen;
     bool nothing = false;
@@ -214,79 +226,122 @@ std::vector<SearchHit> SearchIndex::find(QStringView query, int limit) const {
         if (term.postings == 0) nothing = true;
         terms.push_back(term);
     });
-    if (terms.empty() || nothing) return {};
+    if (nothing) terms.clear();
+    return terms;
+}
 
-    // The rarest word first; each further word keeps the candidates that have it too, looked
-    // up in the candidates' own words when they are few, else in the word's postings.
+Ranked rankedAt(const SearchIndex::Tables& t, std::uint32_t posting, std::uint32_t word, const Term& term) {
+    const std::uint32_t document = numberOf(t.postings[posting]);
+    const SearchIndex::Tables::Document& d = t.documents[document];
+    return {{d.album, d.song, pointsOf(word, fieldOf(t.postings[posting]), term)}, d.titleWords};
+}
+
+// What a document's words give a query: the points of each of its words (the best place
+// each is found), or nothing when one is not found, or a song is found by its Album's title
+// alone.
+std::optional<int> pointsFor(const SearchIndex::Tables& t, std::uint32_t document,
+                             const std::vector<Term>& terms) {
+    int total = 0;
+    bool own = t.documents[document].song == 0;  // an Album's title is its own
+    for (const Term& term : terms) {
+        int best = 0;
+        for (std::uint32_t k = t.documentStart[document]; k < t.documentStart[document + 1]; ++k) {
+            const std::uint32_t word = numberOf(t.documentWords[k]);
+            if (word < term.first || word >= term.last) continue;
+            const SearchField field = fieldOf(t.documentWords[k]);
+            best = std::max(best, pointsOf(word, field, term));
+            own = own || field != SearchField::AlbumTitle;
+        }
+        if (best == 0) return std::nullopt;
+        total += best;
+    }
+    if (!own) return std::nullopt;
+    return total;
+}
+
+// The most points a term can give a document.
+int mostPointsOf(const Term& term) {
+    return kWordPoints[term.whole >= 0 ? kWholeWord : kWordBeginning][0];
+}
+
+// The hits of a query, best first, looking at hardly more documents than hits. Each word's
+// postings are kept in the order of the list (its field, the fewer title words, Albums first,
+// Catalogue order), so merging the lists of the words that the rarest query word begins
+// gives its documents best first, each first where it counts most. Each is scored with its
+// own words; once not even the most the other query words could add would put a document
+// into the list, none after it would either. The first keystroke, one letter that begins a
+// good part of all words, costs no more than a long word.
+std::vector<SearchHit> mergedHits(const SearchIndex::Tables& t, std::vector<Term> terms, int limit) {
     std::sort(terms.begin(), terms.end(),
               [](const Term& a, const Term& b) { return a.postings < b.postings; });
-    thread_local SearchScratch scratch;
-    scratch.begin(t.documents.size());
-    std::vector<Candidate>& c = scratch.candidates;
-    const std::uint32_t search = scratch.search;
-    for (std::size_t i = 0; i < terms.size(); ++i) {
-        const Term& term = terms[i];
-        const auto step = static_cast<std::uint8_t>(i);
-        const auto take = [&](std::uint32_t document, std::uint32_t word, SearchField field) {
-            Candidate& candidate = c[document];
-            if (i == 0 && candidate.search != search) {
-                candidate = Candidate{search, 0, 0, 0, false};
-                scratch.alive.push_back(document);
-            }
-            if (candidate.search != search || candidate.matched < step) return;
-            const auto points = static_cast<std::uint8_t>(pointsOf(word, field, term));
-            if (candidate.matched == step) {
-                candidate.matched = static_cast<std::uint8_t>(step + 1);
-                candidate.termPoints = points;
-            } else {
-                candidate.termPoints = std::max(candidate.termPoints, points);
-            }
-            candidate.ownText = candidate.ownText || field != SearchField::AlbumTitle;
-        };
-        constexpr std::size_t kWordsOfADocument = 16;
-        if (i > 0 && scratch.alive.size() * kWordsOfADocument < term.postings) {
-            for (std::uint32_t document : scratch.alive) {
-                for (std::uint32_t k = t.documentStart[document]; k < t.documentStart[document + 1]; ++k) {
-                    const std::uint32_t word = numberOf(t.documentWords[k]);
-                    if (word >= term.first && word < term.last) take(document, word, fieldOf(t.documentWords[k]));
-                }
-            }
-        } else {
-            for (std::uint32_t w = term.first; w < term.last; ++w) {
-                for (std::uint32_t p = t.postingStart[w]; p < t.postingStart[w + 1]; ++p) {
-                    take(numberOf(t.postings[p]), w, fieldOf(t.postings[p]));
-                }
-            }
-        }
-        // Those that matched this word too stay.
-        std::erase_if(scratch.alive, [&](std::uint32_t document) {
-            Candidate& candidate = c[document];
-            if (candidate.matched != step + 1) return true;
-            candidate.points = static_cast<std::uint16_t>(candidate.points + candidate.termPoints);
-            return false;
-        });
-        if (scratch.alive.empty()) return {};
-    }
+    const Term& rarest = terms.front();
+    int others = 0;
+    for (std::size_t i = 1; i < terms.size(); ++i) others += mostPointsOf(terms[i]);
 
-    // The best `limit` of them: a heap with the worst kept on top.
-    std::vector<Ranked> best;
-    best.reserve(static_cast<std::size_t>(std::min<std::size_t>(limit, scratch.alive.size())) + 1);
-    for (std::uint32_t document : scratch.alive) {
-        const Tables::Document& d = t.documents[document];
-        if (d.song != 0 && !c[document].ownText) continue;  // only its Album's title matched
-        const Ranked hit{{d.album, d.song, c[document].points}, d.titleWords};
+    struct Cursor {
+        std::uint32_t at;
+        std::uint32_t end;
+        std::uint32_t word;
+        Ranked rank;
+    };
+    const auto worse = [](const Cursor& a, const Cursor& b) { return better(b.rank, a.rank); };
+    std::vector<Cursor> cursors;
+    cursors.reserve(rarest.last - rarest.first);
+    for (std::uint32_t w = rarest.first; w < rarest.last; ++w) {
+        const std::uint32_t at = t.postingStart[w];
+        if (at < t.postingStart[w + 1])
+            cursors.push_back({at, t.postingStart[w + 1], w, rankedAt(t, at, w, rarest)});
+    }
+    std::make_heap(cursors.begin(), cursors.end(), worse);
+
+    std::vector<Ranked> best;  // a heap, the worst on top
+    std::unordered_set<std::uint32_t> seen;
+    while (!cursors.empty()) {
+        std::pop_heap(cursors.begin(), cursors.end(), worse);
+        Cursor& next = cursors.back();
         if (static_cast<int>(best.size()) == limit) {
-            if (!better(hit, best.front())) continue;
-            std::pop_heap(best.begin(), best.end(), better);
-            best.pop_back();
+            Ranked most = next.rank;
+            most.hit.score += others;
+            if (!better(most, best.front())) break;
         }
-        best.push_back(hit);
-        std::push_heap(best.begin(), best.end(), better);
+        const std::uint32_t document = numberOf(t.postings[next.at]);
+        if (seen.insert(document).second) {
+            if (const std::optional<int> points = pointsFor(t, document, terms)) {
+                Ranked hit = next.rank;
+                hit.hit.score = *points;
+                if (static_cast<int>(best.size()) == limit) {
+                    if (better(hit, best.front())) {
+                        std::pop_heap(best.begin(), best.end(), better);
+                        best.back() = hit;
+                        std::push_heap(best.begin(), best.end(), better);
+                    }
+                } else {
+                    best.push_back(hit);
+                    std::push_heap(best.begin(), best.end(), better);
+                }
+            }
+        }
+        if (++next.at < next.end) {
+            next.rank = rankedAt(t, next.at, next.word, rarest);
+            std::push_heap(cursors.begin(), cursors.end(), worse);
+        } else {
+            cursors.pop_back();
+        }
     }
     std::sort_heap(best.begin(), best.end(), better);
     std::vector<SearchHit> hits;
     for (const Ranked& r : best) hits.push_back(r.hit);
     return hits;
+}
+
+}  // namespace
+
+std::vector<SearchHit> SearchIndex::find(QStringView query, int limit) const {
+    const Tables* t = tables();
+    if (limit <= 0 || !t || t->documents.empty()) return {};
+    const std::vector<Term> terms = termsOf(*t, query);
+    if (terms.empty()) return {};
+    return mergedHits(*t, terms, limit);
 }
 
 // --- Building ---------------------------------------------------------------------------
@@ -365,7 +420,7 @@ int SearchIndexBuilder::collect(QStringView text, SearchField field, std::vector
 void SearchIndexBuilder::endDocument(int album, int song, int titleWords) {
     tables_->documentStart.push_back(static_cast<std::uint32_t>(tables_->documentWords.size()));
     tables_->documents.push_back({static_cast<std::uint16_t>(album), static_cast<std::uint16_t>(song),
-                                  static_cast<std::uint8_t>(std::min(titleWords, 255))});
+                                  static_cast<std::uint8_t>(std::min(titleWords, kMostTitleWords))});
     ++documentMark_;
 }
 
@@ -440,10 +495,30 @@ SearchIndex SearchIndexBuilder::finish() {
     // another in the words' order, and the documents' words by the words' new numbers.
     t.postingStart.reserve(count + 1);
     t.postings.reserve(t.documentWords.size());
+    // Each word's postings in the order of the list (SearchIndex::find merges them so): by
+    // field, then the fewer title words, then Albums first; document order within that.
+    const auto keyOf = [&t](std::uint32_t posting) {
+        const SearchIndex::Tables::Document& d = t.documents[numberOf(posting)];
+        return (static_cast<int>(fieldOf(posting)) * (kMostTitleWords + 1) + d.titleWords) * 2 +
+               (d.song != 0 ? 1 : 0);
+    };
+    constexpr int kKeys = 4 * (kMostTitleWords + 1) * 2;
+    std::array<std::uint32_t, kKeys + 1> counts{};
     for (std::uint32_t r = 0; r < count; ++r) {
-        t.postingStart.push_back(static_cast<std::uint32_t>(t.postings.size()));
+        const std::size_t start = t.postings.size();
+        t.postingStart.push_back(static_cast<std::uint32_t>(start));
         std::vector<std::uint32_t>& postings = postingsOf_[order[r]];
-        t.postings.insert(t.postings.end(), postings.begin(), postings.end());
+        if (postings.size() < 64) {  // most words: a few postings
+            std::stable_sort(postings.begin(), postings.end(),
+                             [&](std::uint32_t a, std::uint32_t b) { return keyOf(a) < keyOf(b); });
+            t.postings.insert(t.postings.end(), postings.begin(), postings.end());
+        } else {  // a counting sort, which keeps the document order
+            counts.fill(0);
+            for (std::uint32_t e : postings) ++counts[std::size_t(keyOf(e)) + 1];
+            std::partial_sum(counts.begin(), counts.end(), counts.begin());
+            t.postings.resize(start + postings.size());
+            for (std::uint32_t e : postings) t.postings[start + counts[std::size_t(keyOf(e))]++] = e;
+        }
         postings = {};
     }
     t.postingStart.push_back(static_cast<std::uint32_t>(t.postings.size()));
@@ -455,7 +530,8 @@ SearchIndex SearchIndexBuilder::finish() {
     t.words.squeeze();
 
     SearchIndex index;
-    index.tables_ = std::move(tables_);
+    index.built_ = std::make_unique<SearchIndex::Built>();
+    index.built_->tables = std::move(tables_);
     words_ = std::make_unique<Words>();
     albumTitleWords_.clear();
     lineStart_.clear();

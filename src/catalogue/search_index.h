@@ -14,6 +14,7 @@
 namespace platterix {
 
 class Catalogue;
+class SearchIndexWorker;
 
 // Most hits one search gives: what the jukebox screen lists at once.
 inline constexpr int kSearchScreenful = 8;
@@ -70,10 +71,22 @@ public:
     // The memory the index holds, in bytes.
     std::size_t memoryBytes() const;
 
+    // An index whose tables a worker is still building (the loading loop has handed it every
+    // Album): the first use waits for them.
+    static SearchIndex BeingBuilt(std::unique_ptr<SearchIndexWorker> worker);
+
+    struct Tables;  // the index's tables (search_index.cpp)
+
 private:
     friend class SearchIndexBuilder;
-    struct Tables;
-    std::unique_ptr<Tables> tables_;
+    friend class SearchIndexWorker;
+    struct Built;
+    // The tables, once the worker building them (if any) is done; none for an empty index.
+    const Tables* tables() const;
+    // The tables, given up (for the worker that built them).
+    std::unique_ptr<Tables> releaseTables();
+
+    std::unique_ptr<Built> built_;
 };
 
 // Builds a SearchIndex Album by Album, in Album order, as the loading loop reads them.

@@ -3,7 +3,8 @@
 
 #include "catalogue_fixture.h"
 
-#include <QElapsedTimer>
+#include <algorithm>
+#include <random>
 
 namespace platterix {
 
@@ -165,6 +166,7 @@ TEST_F(SearchIndexTest, AtMostTheLimitTheBestFirst) {
 
 TEST_F(SearchIndexTest, EachReloadDropsTheIndexAndBuildsItAnew) {
     EXPECT_FALSE(index.find(u"halo").empty());
+    reload({"Halo.m3u"});  // still being built, maybe, when the next RELOAD begins
     reload({"Plain.m3u"});
     EXPECT_TRUE(index.find(u"halo").empty());
     EXPECT_EQ(index.find(u"comeback"), Hits({{1, 1, 8}}));
@@ -206,6 +208,131 @@ TEST_F(SearchIndexTest, QueriesAndWordsOfAnySizeStayBounded) {
     QString many;
     for (int i = 0; i < 5000; ++i) many += u"one ";
     EXPECT_EQ(index.find(many), Hits({{2, 1, 8}}));  // a repeated word counts once
+}
+
+// The ranking worked out the slow way, for any query: every document's words looked at.
+class SlowSearch {
+public:
+    struct Song {
+        QString title, titleLine, path;
+    };
+    struct Album {
+        QString title;
+        std::vector<Song> songs;
+    };
+
+    explicit SlowSearch(std::vector<Album> albums) : albums_(std::move(albums)) {}
+
+    std::vector<SearchHit> find(const QString& query, int limit) const {
+        QStringList words;
+        for (const QString& w : SearchWords(query.left(kMaxSearchQueryLength))) {
+            if (!words.contains(w) && words.size() < kMaxSearchQueryWords) words << w;
+        }
+        struct Found {
+            SearchHit hit;
+            int titleWords;
+        };
+        std::vector<Found> found;
+        for (std::size_t a = 0; a < albums_.size(); ++a) {
+            const Album& album = albums_[a];
+            const QStringList albumWords = SearchWords(album.title);
+            consider(found, words, int(a) + 1, 0, {{albumWords, 0}}, albumWords.size());
+            for (std::size_t k = 0; k < album.songs.size(); ++k) {
+                const Song& song = album.songs[k];
+                QString line = song.titleLine;
+                if (line.startsWith("#EXTINF")) line = line.mid(line.indexOf(',') + 1);
+                QString name = song.path.mid(song.path.lastIndexOf('\\') + 1);
+                name = name.left(name.lastIndexOf('.'));
+                const QStringList title = SearchWords(song.title);
+                consider(found, words, int(a) + 1, int(k) + 1,
+                         {{title, 0}, {SearchWords(line), 1}, {SearchWords(name), 2}, {albumWords, 3}},
+                         title.size());
+            }
+        }
+        std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
+            if (x.hit.score != y.hit.score) return x.hit.score > y.hit.score;
+            if (x.titleWords != y.titleWords) return x.titleWords < y.titleWords;
+            if (x.hit.isAlbum() != y.hit.isAlbum()) return x.hit.isAlbum();
+            return std::pair(x.hit.album, x.hit.song) < std::pair(y.hit.album, y.hit.song);
+        });
+        std::vector<SearchHit> hits;
+        for (std::size_t i = 0; i < found.size() && int(i) < limit; ++i) hits.push_back(found[i].hit);
+        return hits;
+    }
+
+private:
+    template <typename Found>
+    static void consider(std::vector<Found>& found, const QStringList& query, int album, int song,
+                         const std::vector<std::pair<QStringList, int>>& fields, qsizetype titleWords) {
+        static constexpr int kPoints[2][4] = {{8, 7, 6, 5}, {4, 3, 2, 1}};
+        if (query.isEmpty()) return;
+        int score = 0;
+        bool own = false;
+        for (const QString& q : query) {
+            int best = 0;
+            for (const auto& [words, field] : fields) {
+                for (const QString& w : words) {
+                    const QString kept = w.left(kMaxSearchWordLength);
+                    if (!kept.startsWith(q)) continue;
+                    best = std::max(best, kPoints[kept == q ? 0 : 1][field]);
+                    own = own || field != 3;
+                }
+            }
+            if (best == 0) return;
+            score += best;
+        }
+        if (song != 0 && !own) return;
+        found.push_back({{album, song, score}, int(std::min<qsizetype>(titleWords, 15))});
+    }
+
+    std::vector<Album> albums_;
+};
+
+// Many made-up Albums of words that begin one another ("lo", "love", "lovely"), with accents,
+// shared between titles, title lines, file names and Album titles, and every one- and
+// two-letter query and pairs of words: the index lists what the slow way lists, in its order.
+TEST(SearchIndexRanking, TheSameAsLookingAtEveryDocument) {
+    const QStringList vocabulary = {"lo", "love", "lovely", "loved", "low", "sun", "sunny", "sundown",
+                                    "Sjö", "sjön", "Beyoncé", "be", "bee", "the", "them", "a",
+                                    "ab", "abba", "12", "123", "Ørsted", "orb", "don't", "dont"};
+    std::mt19937 random(29);
+    const auto words = [&](int least, int most) {
+        QStringList picked;
+        const int count = least + int(random() % unsigned(most - least + 1));
+        for (int i = 0; i < count; ++i) picked << vocabulary[int(random() % unsigned(vocabulary.size()))];
+        return picked.join(' ');
+    };
+    std::vector<SlowSearch::Album> albums;
+    SearchIndexBuilder builder;
+    for (int a = 1; a <= 40; ++a) {
+        SlowSearch::Album album{words(1, 3), {}};
+        builder.beginAlbum(a, album.title);
+        const QString artist = words(1, 2);
+        for (int k = 1; k <= 12; ++k) {
+            const QString title = words(1, 6);
+            const QString file = random() % 2 ? QString("%1 %2").arg(k).arg(title) : words(1, 3);
+            SlowSearch::Song song{" " + title, QString("#EXTINF:1,%1 - %2").arg(artist, title),
+                                  QString("c:\\m\\%1.mp3").arg(file)};
+            builder.addSong(k, song.title, song.titleLine, song.path);
+            album.songs.push_back(song);
+        }
+        albums.push_back(album);
+    }
+    const SearchIndex index = builder.finish();
+    const SlowSearch slow(albums);
+
+    QStringList queries;
+    const QString letters = "abdeloøsty1";
+    for (QChar c : letters) {
+        queries << QString(c);
+        for (QChar d : letters) queries << QString(c) + d;
+    }
+    for (int i = 0; i < 200; ++i) queries << words(2, 3);
+    for (const QString& query : queries) {
+        for (int limit : {1, kSearchScreenful, 40}) {
+            EXPECT_EQ(index.find(query, limit), slow.find(query, limit)) << query.toStdString() << " limit " << limit;
+        }
+    }
 }
 
 }  // namespace
