@@ -10,7 +10,6 @@
 #include <numeric>
 #include <optional>
 #include <string_view>
-#include <unordered_set>
 
 namespace platterix {
 
@@ -295,7 +294,7 @@ std::vector<SearchHit> mergedHits(const SearchIndex::Tables& t, std::vector<Term
     std::make_heap(cursors.begin(), cursors.end(), worse);
 
     std::vector<Ranked> best;  // a heap, the worst on top
-    std::unordered_set<std::uint32_t> seen;
+    std::vector<bool> seen(t.documents.size());  // a bit a document: cheaper than a hash set
     while (!cursors.empty()) {
         std::pop_heap(cursors.begin(), cursors.end(), worse);
         Cursor& next = cursors.back();
@@ -305,7 +304,8 @@ std::vector<SearchHit> mergedHits(const SearchIndex::Tables& t, std::vector<Term
             if (!better(most, best.front())) break;
         }
         const std::uint32_t document = numberOf(t.postings[next.at]);
-        if (seen.insert(document).second) {
+        if (!seen[document]) {
+            seen[document] = true;
             if (const std::optional<int> points = pointsFor(t, document, terms)) {
                 Ranked hit = next.rank;
                 hit.hit.score = *points;
