@@ -221,7 +221,24 @@ public:
         std::vector<Song> songs;
     };
 
-    explicit SlowSearch(std::vector<Album> albums) : albums_(std::move(albums)) {}
+    // Every document's words, folded once.
+    explicit SlowSearch(const std::vector<Album>& albums) {
+        for (std::size_t a = 0; a < albums.size(); ++a) {
+            const QStringList albumWords = SearchWords(albums[a].title);
+            documents_.push_back({int(a) + 1, 0, {{albumWords, 0}}, albumWords.size()});
+            for (std::size_t k = 0; k < albums[a].songs.size(); ++k) {
+                const Song& song = albums[a].songs[k];
+                QString line = song.titleLine;
+                if (line.startsWith("#EXTINF")) line = line.mid(line.indexOf(',') + 1);
+                QString name = song.path.mid(song.path.lastIndexOf('\\') + 1);
+                name = name.left(name.lastIndexOf('.'));
+                const QStringList title = SearchWords(song.title);
+                documents_.push_back({int(a) + 1, int(k) + 1,
+                                      {{title, 0}, {SearchWords(line), 1}, {SearchWords(name), 2}, {albumWords, 3}},
+                                      title.size()});
+            }
+        }
+    }
 
     std::vector<SearchHit> find(const QString& query, int limit) const {
         QStringList words;
@@ -233,22 +250,7 @@ public:
             int titleWords;
         };
         std::vector<Found> found;
-        for (std::size_t a = 0; a < albums_.size(); ++a) {
-            const Album& album = albums_[a];
-            const QStringList albumWords = SearchWords(album.title);
-            consider(found, words, int(a) + 1, 0, {{albumWords, 0}}, albumWords.size());
-            for (std::size_t k = 0; k < album.songs.size(); ++k) {
-                const Song& song = album.songs[k];
-                QString line = song.titleLine;
-                if (line.startsWith("#EXTINF")) line = line.mid(line.indexOf(',') + 1);
-                QString name = song.path.mid(song.path.lastIndexOf('\\') + 1);
-                name = name.left(name.lastIndexOf('.'));
-                const QStringList title = SearchWords(song.title);
-                consider(found, words, int(a) + 1, int(k) + 1,
-                         {{title, 0}, {SearchWords(line), 1}, {SearchWords(name), 2}, {albumWords, 3}},
-                         title.size());
-            }
-        }
+        for (const Document& d : documents_) consider(found, words, d.album, d.song, d.fields, d.titleWords);
         std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
             if (x.hit.score != y.hit.score) return x.hit.score > y.hit.score;
             if (x.titleWords != y.titleWords) return x.titleWords < y.titleWords;
@@ -285,7 +287,12 @@ private:
         found.push_back({{album, song, score}, int(std::min<qsizetype>(titleWords, 15))});
     }
 
-    std::vector<Album> albums_;
+    struct Document {
+        int album, song;
+        std::vector<std::pair<QStringList, int>> fields;  // words, and where they were found
+        qsizetype titleWords;
+    };
+    std::vector<Document> documents_;
 };
 
 // Many made-up Albums of words that begin one another ("lo", "love", "lovely"), with accents,
