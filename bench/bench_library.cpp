@@ -6,6 +6,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace platterix::bench {
 
@@ -20,11 +30,22 @@ void writeText(const QString& path, const QByteArray& text) {
     file.write(text);
 }
 
+// The entry of a playlist in <root>/c/<folder>, and c:\Platterix.ini listing such entries.
+QString entryOf(const QString& name, const QString& folder) {
+    return MakeEntry(name, "c:\\" + QString(folder).replace('/', '\\') + "\\");
+}
+
+void writeSettings(const QString& root, const QStringList& entries) {
+    QByteArray settings = "[Songs]\r\r\n";
+    for (const QString& entry : entries) settings += entry.toUtf8() + "\r\r\n";
+    settings += "[Password]\r\r\r\r\n[Mode]\rOn\r\r\n";
+    writeText(root + "/c/Platterix.ini", settings);
+}
+
 }  // namespace
 
 QStringList GenerateLibrary(const QString& root) {
     QStringList entries;
-    QByteArray settings = "[Songs]\r\r\n";
     for (int p = 0; p < kPlaylists; ++p) {
         const QString folder = QString("lib/album%1").arg(p, 4, 10, QChar('0'));
         const QString nativeFolder = root + "/c/" + folder;
@@ -57,13 +78,98 @@ QStringList GenerateLibrary(const QString& root) {
         if (layout == 2)
             text += QString("NumberOfEntries=%1\r\nVersion=2\r\n").arg(kSongs).toUtf8();
         writeText(nativeFolder + "/" + name, text);
-        const QString entry = MakeEntry(name, "c:\\" + QString(folder).replace('/', '\\') + "\\");
-        entries.append(entry);
-        settings += entry.toUtf8() + "\r\r\n";
+        entries.append(entryOf(name, folder));
     }
-    settings += "[Password]\r\r\r\r\n[Mode]\rOn\r\r\n";
-    writeText(root + "/c/Platterix.ini", settings);
+    writeSettings(root, entries);
     return entries;
+}
+
+namespace {
+
+// Words of titles: common ones first (drawn most often), then made-up ones of two or three
+// syllables, some with accents or letters that do not decompose.
+QStringList searchVocabulary() {
+    QStringList words = {"the", "love", "you", "me", "my", "of", "in", "a", "night", "heart",
+                         "baby", "time", "day", "girl", "life", "world", "dance", "blue", "home",
+                         "dream", "fire", "rain", "sun", "moon", "light", "man", "way", "one"};
+    const QStringList syllables = {"ka", "lo", "mi", "ne", "ra", "so", "tu", "vel", "dor", "an",
+                                   "ber", "cor", "fen", "gil", "har", "is", "jo", "lin", "mar",
+                                   "nor", "os", "pel", "qua", "ren", "sil", "tor", "um", "var",
+                                   "wen", "xi", "yor", "zel", "bé", "sjö", "ør", "ßa", "łu", "ñe"};
+    QRandomGenerator random(29);
+    while (words.size() < 6000) {
+        QString word;
+        const int count = 2 + int(random.bounded(2));
+        for (int i = 0; i < count; ++i) word += syllables[int(random.bounded(int(syllables.size())))];
+        words.append(word);
+    }
+    return words;
+}
+
+// A few words, the frequent ones far more often (about as in real titles).
+QString wordsOf(const QStringList& vocabulary, QRandomGenerator& random, int least, int most) {
+    QStringList picked;
+    const int count = least + int(random.bounded(most - least + 1));
+    for (int i = 0; i < count; ++i) {
+        const double u = random.generateDouble();
+        const int at = int(std::pow(u, 3.0) * vocabulary.size());
+        QString word = vocabulary[std::min(at, int(vocabulary.size()) - 1)];
+        word[0] = word[0].toUpper();
+        picked.append(word);
+    }
+    return picked.join(' ');
+}
+
+}  // namespace
+
+QStringList GenerateSearchLibrary(const QString& root) {
+    const QStringList vocabulary = searchVocabulary();
+    QRandomGenerator random(2029);
+    QStringList artists;
+    for (int a = 0; a < 800; ++a) artists.append(wordsOf(vocabulary, random, 1, 3));
+    QStringList entries;
+    for (int p = 0; p < kPlaylists; ++p) {
+        const QString artist = artists[int(random.bounded(int(artists.size())))];
+        // The Album's number keeps names apart that happen to be drawn twice.
+        const QString album = QString("%1 - %2 %3").arg(artist, wordsOf(vocabulary, random, 1, 3)).arg(p);
+        const QString folder = QString("lib/%1").arg(p, 4, 10, QChar('0'));
+        QDir().mkpath(root + "/c/" + folder);
+        QByteArray text = "#EXTM3U\r\n";
+        for (int s = 1; s <= kSongs; ++s) {
+            const QString title = wordsOf(vocabulary, random, 1, 5);
+            text += QString("#EXTINF:200,%1 - %2\r\n%3 %2.mp3\r\n")
+                        .arg(artist, title)
+                        .arg(s, 2, 10, QChar('0'))
+                        .toUtf8();
+        }
+        const QString name = album + ".m3u";
+        writeText(root + "/c/" + folder + "/" + name, text);
+        entries.append(entryOf(name, folder));
+    }
+    writeSettings(root, entries);
+    return entries;
+}
+
+double InspectPeakMiB(const char* program, const QString& root, const QStringList& arguments) {
+    std::vector<QByteArray> words = {program};
+    for (const QString& argument : arguments) words.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const QByteArray drives = "PLATTERIX_DRIVES=c=" + QFile::encodeName(root + "/c");
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::putenv(const_cast<char*>(drives.constData()));
+        if (!std::freopen("/dev/null", "w", stdout)) ::_exit(126);
+        ::execv(program, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) qFatal("%s failed", program);
+    return usage.ru_maxrss / 1024.0;
 }
 
 QStringList LibraryEntries(const QString& root) {

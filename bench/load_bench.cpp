@@ -99,25 +99,6 @@ QString ratioRange(const std::vector<double>& ours, const std::vector<double>& p
     return QString("%1x to %2x").arg(*low, 0, 'f', 2).arg(*high, 0, 'f', 2);
 }
 
-// Peak resident memory (MiB) of `platterix-inspect settings` on the library.
-double inspectPeakMiB(const QString& root) {
-    std::fflush(stdout);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const QByteArray drives = "PLATTERIX_DRIVES=c=" + QFile::encodeName(root + "/c");
-        ::putenv(const_cast<char*>(drives.constData()));
-        std::freopen("/dev/null", "w", stdout);
-        ::execl(PLATTERIX_INSPECT_PATH, PLATTERIX_INSPECT_PATH, "settings",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) qFatal("platterix-inspect failed");
-    return usage.ru_maxrss / 1024.0;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -165,6 +146,6 @@ int main(int argc, char* argv[]) {
                 median(ours) / median(plain), qPrintable(ratioRange(ours, plain)),
                 median(oursCpu) / median(plainCpu), qPrintable(ratioRange(oursCpu, plainCpu)));
     std::printf("platterix-inspect settings peak memory: %.0f MiB (goal: under 100 MiB)\n",
-                inspectPeakMiB(root));
+                platterix::bench::InspectPeakMiB(PLATTERIX_INSPECT_PATH, root, {"settings"}));
     return 0;
 }

@@ -45,22 +45,33 @@ std::optional<PictureSource> folderPicture(const QString& folder, const FileSyst
     return std::nullopt;
 }
 
+// Where the playlist extension of an Album's path begins; -1 when it has none.
+qsizetype playlistExtensionAt(const QString& albumPath) {
+    const qsizetype name = nameStart(albumPath);
+    for (QStringView ext : kPlaylistExtensions) {
+        const qsizetype at = albumPath.indexOf(ext, name, Qt::CaseInsensitive);
+        if (at >= 0) return at;
+    }
+    return -1;
+}
+
 }  // namespace
+
+QString AlbumTitleOf(const QString& albumPath) {
+    const qsizetype name = nameStart(albumPath);
+    const qsizetype extension = playlistExtensionAt(albumPath);
+    if (extension >= 0) return albumPath.mid(name, extension - name);
+    QString whole = albumPath.mid(name);
+    while (whole.endsWith(u' ')) whole.chop(1);
+    return whole;
+}
 
 AlbumArt FindAlbumArt(const QString& albumPath, const FileSystem& fs) {
     const qsizetype name = nameStart(albumPath);
-    qsizetype extension = -1;
-    for (QStringView ext : kPlaylistExtensions) {
-        extension = albumPath.indexOf(ext, name, Qt::CaseInsensitive);
-        if (extension >= 0) break;
-    }
-    if (extension < 0) {
-        QString whole = albumPath.mid(name);
-        while (whole.endsWith(u' ')) whole.chop(1);
-        return {std::nullopt, whole};
-    }
+    const qsizetype extension = playlistExtensionAt(albumPath);
+    const QString title = AlbumTitleOf(albumPath);
+    if (extension < 0) return {std::nullopt, title};
     const QString base = albumPath.left(extension);
-    const QString title = base.mid(name);
     for (QStringView ext : kPictureExtensions) {
         const FileSystem::Lookup found = fs.findNormalFile(base + ext.toString());
         if (found.probe == FileSystem::Probe::Found)
@@ -74,9 +85,14 @@ AlbumArt FindAlbumArt(const QString& albumPath, const FileSystem& fs) {
 }
 
 QList<PictureSource> SongsOfAlbum(const Catalogue& catalogue, int album, const FileSystem& fs) {
+    QStringList paths;
+    for (int k = 1; k <= catalogue.songCount(album); ++k) paths.append(catalogue.songPath(album, k));
+    return SongsOfPaths(paths, fs);
+}
+
+QList<PictureSource> SongsOfPaths(const QStringList& paths, const FileSystem& fs) {
     QList<PictureSource> songs;
-    for (int k = 1; k <= catalogue.songCount(album); ++k) {
-        const QString song = catalogue.songPath(album, k);
+    for (const QString& song : paths) {
         if (!IsSongFileName(song.mid(nameStart(song)))) continue;
         const FileSystem::Lookup found = fs.findNormalFile(song);
         if (found.probe != FileSystem::Probe::Found) continue;

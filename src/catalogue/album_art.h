@@ -3,6 +3,7 @@
 #include "picture_source.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <optional>
@@ -32,12 +33,19 @@ AlbumArt FindAlbumArt(const QString& albumPath, const FileSystem& fs);
 // The songs of Album `album` that may carry its picture: the existing song files, in the
 // Album's order, as sources not yet looked into.
 QList<PictureSource> SongsOfAlbum(const Catalogue& catalogue, int album, const FileSystem& fs);
+// The same for songs given by their paths.
+QList<PictureSource> SongsOfPaths(const QStringList& paths, const FileSystem& fs);
 
 // 3. The first of these songs whose tags carry a picture (of at most kMaxPictureBytes; the
 //    picture is not copied out). Parses the songs (TagLib): safe on any thread, but not
 //    cheap. `cancelled` stops the search (none is found then).
 std::optional<PictureSource> FindSongPicture(const QList<PictureSource>& songs,
                                              const std::atomic<bool>* cancelled = nullptr);
+
+// The title of the Album loaded from `albumPath`, as the default cover shows it: the
+// playlist's name without its ".pls" or ".m3u" extension (letter case ignored), or its whole
+// file name when it has neither.
+QString AlbumTitleOf(const QString& albumPath);
 
 // All three rules for Album `album` of the Catalogue.
 AlbumArt FindAlbumArt(const Catalogue& catalogue, int album, const FileSystem& fs);

@@ -135,7 +135,9 @@ QString ResolveSongPath(const QString& line, const QString& albumPath, const Fil
     return folder.left(3) + x;
 }
 
-void ParseAlbumLines(Catalogue& catalogue, int album, int readCounter, const FileSystem& fs) {
+void ParseAlbumLines(Catalogue& catalogue, int album, int readCounter, const FileSystem& fs,
+                     QStringList* writtenTitles) {
+    if (writtenTitles) writtenTitles->clear();
     const PlaylistLayout layout = RecognizeLayout(catalogue, album);
     if (layout == PlaylistLayout::Unrecognised) return;
 
@@ -151,6 +153,8 @@ void ParseAlbumLines(Catalogue& catalogue, int album, int readCounter, const Fil
         if (j % 2 == 1) {
             text = ResolveSongPath(text, albumPath, fs);
         } else {
+            // A title cut from a file name was written as the song's path: nothing more.
+            if (writtenTitles) writtenTitles->append(dashTitles ? text : QString());
             text = dashTitles ? TitleAfterDashOrComma(text) : TitleFromFileName(text);
         }
     }

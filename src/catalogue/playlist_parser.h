@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace platterix {
 
@@ -15,7 +16,11 @@ PlaylistLayout RecognizeLayout(const Catalogue& catalogue, int album);
 // Turns the lines read into Album `album` into songs: title on line 2k, path on line 2k + 1,
 // each path resolved against the playlist's folder and each title cut to what the screen
 // shows. A playlist whose songs would not fit the table keeps its first songs that do.
-void ParseAlbumLines(Catalogue& catalogue, int album, int readCounter, const FileSystem& fs);
+// `writtenTitles`, when given, receives each song's title line as the playlist wrote it,
+// before it was cut (song k at k - 1; empty where the title comes from the file name); it
+// stays empty for a playlist of no known layout.
+void ParseAlbumLines(Catalogue& catalogue, int album, int readCounter, const FileSystem& fs,
+                     QStringList* writtenTitles = nullptr);
 
 // A song line made usable: a native path or file:// URL becomes its drive form; a path with
 // a drive prefix stays; any other path is tried in the playlist's folder (or on its drive,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/model.h"
+#include "catalogue/search_index.h"
 #include "platform/file_system.h"
 #include "platform/operator_notices.h"
 #include "platform/window_manager.h"
@@ -26,6 +27,7 @@ struct JukeboxContext {
     FileSystem fs;
     SettingsState settings;
     Catalogue catalogue;
+    SearchIndex search;  // the Catalogue's words, for the screen's search: built by each RELOAD
     StartupMarkers markers;
     WindowManager& windowManager;
     VenueContext venue{config, notices};  // credits and coins, attract mode, volume limits

@@ -57,9 +57,23 @@ void AlbumSelection::PickWholeAlbum(int slot, Qt::MouseButton button) {
     if (effects_.simulatorMode() || button != Qt::RightButton) return;
     state_.AlbumClickState = kWholeAlbumPressed;
     state_.SelectedSlot = slot;
+    queueWholeAlbum(albumAt(state_, slot));
+}
+
+void AlbumSelection::OpenFoundAlbum(int album) {
+    if (album < 1 || album >= kAlbumSlots || PageOfAlbum(album) != state_.CurrentPage) return;
+    state_.AlbumClickState = kNoWholeAlbumPress;
+    OpenAlbum(SlotOfAlbum(album));
+}
+
+void AlbumSelection::QueueFoundAlbum(int album) {
+    if (album < 1 || album >= kAlbumSlots) return;
+    queueWholeAlbum(album);
+}
+
+void AlbumSelection::queueWholeAlbum(int album) {
     noteUserActivity_();
-    state_.SelectedAlbum = albumAt(state_, slot);
-    const int album = state_.SelectedAlbum;
+    state_.SelectedAlbum = album;
     const bool loaded = album != 0 && !catalogue_.AlbumPaths[album].isEmpty();
     if (loaded) fillSongList();
     effects_.focusSink();

@@ -29,8 +29,17 @@ public:
     // A press of any mouse button on cover or title `slot`.
     void PickWholeAlbum(int slot, Qt::MouseButton button);
 
+    // Album `album` picked among the search's hits, its page shown: opened as a click on its
+    // cover opens it, even right after a whole-Album press.
+    void OpenFoundAlbum(int album);
+    // Album `album` held among the search's hits in the mini-player mode: queued whole as a
+    // right-button press on its cover queues it (no click follows to be swallowed).
+    void QueueFoundAlbum(int album);
+
 private:
     void fillSongList();
+    // The whole-Album press's own work: the songs of `album` queued in line order.
+    void queueWholeAlbum(int album);
 
     ScreenState& state_;
     const Catalogue& catalogue_;

@@ -20,16 +20,31 @@ QFont ShrunkToFit(QFont font, const std::function<bool(const QFontMetrics&)>& fi
 
 PageScrollBar::PageScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
     setButtonWidth(18);
+    // A scroll bar's own menu ("Scroll here", "Left edge" ...) is a window of its own: none on
+    // the locked screen, and none over its letters button.
+    setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
 void PageScrollBar::setButtonWidth(int pixels) {
     pixels = std::max(1, pixels);
     if (pixels == buttonWidth_) return;
     buttonWidth_ = pixels;
-    const QString width = QString::number(pixels);
+    applyStyle();
+}
+
+void PageScrollBar::setLettersButton(bool shown) {
+    if (shown == letters_) return;
+    letters_ = shown;
+    applyStyle();
+}
+
+void PageScrollBar::applyStyle() {
+    const QString width = QString::number(buttonWidth_);
+    // The letters button takes its room at the right, between the track and the next button.
+    const QString right = QString::number(buttonWidth_ + (letters_ ? lettersWidth() : 0));
     setStyleSheet(QStringLiteral(
         "QScrollBar:horizontal { background: #1b0d18; border: 1px solid #5a2a48;"
-        " margin: 0 %1px 0 %1px; }"
+        " margin: 0 %2px 0 %1px; }"
         "QScrollBar::handle:horizontal { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
         " stop:0 #ffd65a, stop:1 #c08a10); min-width: %1px; border-radius: 3px; }"
         "QScrollBar::add-line:horizontal { subcontrol-origin: margin; subcontrol-position: right;"
@@ -39,7 +54,7 @@ void PageScrollBar::setButtonWidth(int pixels) {
         "QScrollBar::left-arrow:horizontal, QScrollBar::right-arrow:horizontal {"
         " width: 0px; height: 0px; background: none; }"
         "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }")
-                      .arg(width));
+                      .arg(width, right));
 }
 
 QRect PageScrollBar::previousButton() const {
@@ -49,6 +64,22 @@ QRect PageScrollBar::previousButton() const {
 QRect PageScrollBar::nextButton() const {
     const int w = std::min(buttonWidth_, width() / 2);
     return QRect(width() - w, 0, w, height());
+}
+
+QRect PageScrollBar::lettersButton() const {
+    if (!letters_) return {};
+    const QRect next = nextButton();
+    const int w = std::min(lettersWidth(), std::max(0, width() - 2 * next.width()));
+    return QRect(next.left() - w, 0, w, height());
+}
+
+void PageScrollBar::mousePressEvent(QMouseEvent* event) {
+    if (lettersButton().contains(event->position().toPoint())) {
+        event->accept();
+        if (event->button() == Qt::LeftButton) emit lettersPressed();
+        return;
+    }
+    QScrollBar::mousePressEvent(event);
 }
 
 void PageScrollBar::paintEvent(QPaintEvent* event) {
@@ -69,6 +100,15 @@ void PageScrollBar::paintEvent(QPaintEvent* event) {
     };
     arrow(previousButton(), false, value() > minimum());
     arrow(nextButton(), true, value() < maximum());
+    if (const QRect letters = lettersButton(); !letters.isEmpty()) {
+        p.fillRect(letters.adjusted(1, 1, -1, -1), QColor(0x5a, 0x2a, 0x48));
+        QFont font = p.font();
+        font.setBold(true);
+        font.setPixelSize(std::max(6, std::min(letters.height() * 3 / 5, letters.width() / 3)));
+        p.setFont(font);
+        p.setPen(QColor(0xff, 0xd6, 0x5a));
+        p.drawText(letters, Qt::AlignCenter, QStringLiteral("A\u2013Z"));
+    }
 }
 
 LineElement::LineElement(const QColor& colour, int width, QWidget* parent)

@@ -20,22 +20,34 @@ QFont ShrunkToFit(QFont font, const std::function<bool(const QFontMetrics&)>& fi
                   double smallest = 4);
 
 // The page scroll bar: the screen's own colours, a yellow thumb, and buttons at each end that
-// are at least a finger wide and show which way they turn the pages.
+// are at least a finger wide and show which way they turn the pages. With the letters button
+// it also has an "A-Z" button before the next-page button: the letter jump.
 class PageScrollBar : public QScrollBar {
     Q_OBJECT
 public:
     explicit PageScrollBar(QWidget* parent);
     void setButtonWidth(int pixels);
     int buttonWidth() const { return buttonWidth_; }
-    // Where the two buttons are, in the bar's coordinates.
+    void setLettersButton(bool shown);
+    // Where the buttons are, in the bar's coordinates (the letters button's empty without it).
     QRect previousButton() const;
     QRect nextButton() const;
+    QRect lettersButton() const;
+
+signals:
+    void lettersPressed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void applyStyle();
+    // The letters button is half as wide again as the page buttons: its text is longer.
+    int lettersWidth() const { return buttonWidth_ * 3 / 2; }
+
     int buttonWidth_ = 0;
+    bool letters_ = false;
 };
 
 // A straight line of a colour and a width, centred on its path. Its geometry is set from the

@@ -15,6 +15,7 @@
 #include "platform/plain_text.h"
 #include "screen_fitting.h"
 #include "screen_timers.h"
+#include "screen_search.h"
 #include "settings/sound_config.h"
 #include "song_list_view.h"
 #include "venue_screen.h"
@@ -137,6 +138,9 @@ JukeboxWindow::JukeboxWindow(JukeboxContext& context, QWidget* parent)
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(state_, queue_, *this); });
     connect(&Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(state_, *this); });
     connect(&Timer4, &QTimer::timeout, this, [this] { Timer4_Timer(state_, *this); });
+    connect(&Timer4, &QTimer::timeout, this, [this] {
+        if (!state_.UserActive) search_->userWentIdle();  // the wall as it was for the next visitor
+    });
     connect(&Timer5, &QTimer::timeout, this, [this] { Timer5_Timer(state_, queue_, *this); });
     buildElements();
     connect(&covers_, &CoverLoader::coverDone, this, &JukeboxWindow::coverDone);
@@ -326,6 +330,23 @@ void JukeboxWindow::buildElements() {
         {Label4, "Label4"},     {Image2, "Image2"},
         {Command1, "Command1"}, {MediaPlayer1, "MediaPlayer1"}};
     for (const auto& [element, name] : single) element->setObjectName(QLatin1String(name));
+
+    search_ = std::make_unique<ScreenSearch>(
+        *this, *HScroll1, context_.search, catalogue_, context_.fs,
+        SearchHooks{
+            [this](int album, int song) {
+                Playback now = playback();
+                TickFoundSong(now, album, song);
+            },
+            [this](int album) {
+                turnToPage(PageOfAlbum(album));
+                selection_.OpenFoundAlbum(album);
+            },
+            [this](int album) { selection_.QueueFoundAlbum(album); },
+            [this](int page) { turnToPage(page); },
+            [this] { NoteUserActivity(); },
+            [this] { return simulatorMode(); },
+        });
 }
 
 void JukeboxWindow::Form_Load() {
@@ -482,6 +503,7 @@ void JukeboxWindow::applyLayout(const JukeboxLayout& layout, const QScreen* disp
     QFont back = Command2->font();
     back.setPixelSize(std::max(kMinimumTextPixels, Command2->height() * 3 / 5));
     Command2->setFont(back);
+    search_->layOut(layout, PixelsForMillimetres(kTouchTargetMillimetres, dpi, ratio));
 }
 
 void JukeboxWindow::fitLogo(const JukeboxLayout& layout) {
@@ -552,6 +574,7 @@ void JukeboxWindow::forgetCovers() {
 }
 
 void JukeboxWindow::resetForReload() {
+    search_->reset();
     forgetCovers();  // pictures may have changed on disk with the playlists
     state_.resetForReload();
     Playback now = playback();
@@ -648,6 +671,7 @@ void JukeboxWindow::setPageScrollValue(int page) {
 }
 
 void JukeboxWindow::focusSink() {
+    if (search_ && search_->takeFocus()) return;  // typing goes on into the open search
     Command1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -934,7 +958,7 @@ bool JukeboxWindow::handleTouch(QTouchEvent* event) {
         case QEvent::TouchBegin:
             // Only the wall's touches are the screen's own; the song list, the page bar and
             // the buttons get theirs as mouse presses.
-            if (!albumWall().contains(at.toPoint())) return false;
+            if (!albumWall().contains(at.toPoint()) || search_->covers(at.toPoint())) return false;
             touch_.begin(at, now);
             touchSlot_ = slotAt(at.toPoint());
             longPress_.start(int(TouchThresholds().longPressMs));
@@ -972,6 +996,13 @@ void JukeboxWindow::actOnTouch(TouchGesture gesture) {
         case TouchGesture::None:
             break;
     }
+}
+
+void JukeboxWindow::turnToPage(int page) {
+    NoteUserActivity();
+    state_.ScrollGuardPending = false;
+    if (HScroll1->value() != page) HScroll1->setValue(page);
+    if (state_.CurrentPage != page) pages_.HScroll1_Change(page);  // the bar was there already
 }
 
 void JukeboxWindow::clickAlbum(int slot, Qt::MouseButton button) {

@@ -37,6 +37,7 @@ class HatchPanel;
 class LineElement;
 class MediaPlayer;
 class PageScrollBar;
+class ScreenSearch;
 class SongListView;
 class VenueScreen;
 struct JukeboxContext;
@@ -211,6 +212,8 @@ private:
     void clickAlbum(int slot, Qt::MouseButton button);
     int slotAt(QPoint at) const;
     QRect albumWall() const;
+    // The page a visitor's search or letter jump asked for (the scroll guard never eats it).
+    void turnToPage(int page);
 
     // Declared first: the pages and the selection are built over the state and the queue.
     ScreenState state_;
@@ -273,6 +276,7 @@ private:
     QTimer longPress_;
 
     std::unique_ptr<VenueScreen> venue_;
+    std::unique_ptr<ScreenSearch> search_;  // the search button, panel and letter jump
 };
 
 }  // namespace platterix

@@ -243,15 +243,28 @@ void StartHeadSong(Playback& p) {
     }
 }
 
-void List1_ItemCheck(Playback& p, int item, const QString& itemText) {
+namespace {
+
+// A tick in the song list of `album`: item `item` (0-based), whose text is `itemText`.
+void TickSong(Playback& p, int album, int item, const QString& itemText) {
     p.effects.stopTimer(ScreenTimer::Timer2);
     NoteUserActivity(p.state, p.effects);
-    const int album = p.state.SelectedAlbum;
     if (!EnqueueSong(p, QLatin1Char(' ') + itemText, SongLine(p.catalogue, album, 2 * item + 3),
                      album)) {
         // Refused: the song list stays open, and closes by itself as before.
         p.effects.restartTimer(ScreenTimer::Timer2);
     }
+}
+
+}  // namespace
+
+void List1_ItemCheck(Playback& p, int item, const QString& itemText) {
+    TickSong(p, p.state.SelectedAlbum, item, itemText);
+}
+
+void TickFoundSong(Playback& p, int album, int song) {
+    if (album < 1 || album >= kAlbumSlots || song < 1 || song > p.catalogue.songCount(album)) return;
+    TickSong(p, album, song - 1, p.catalogue.songTitle(album, song));
 }
 
 void MediaPlayer1_EndOfStream(Playback& p, bool songFailed) {

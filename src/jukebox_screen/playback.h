@@ -71,6 +71,10 @@ void StartHeadSong(Playback& playback);
 // `SelectedAlbum`).
 void List1_ItemCheck(Playback& playback, int item, const QString& itemText);
 
+// Song `song` (1-based) of Album `album` was picked among the search's hits: ticked as in its
+// Album's song list. A song the Catalogue does not hold is nothing.
+void TickFoundSong(Playback& playback, int album, int song);
+
 // The player finished the head song, or could not play it at all. `songFailed`: the player
 // ended it with an error. A song also counts as failed when it never started.
 void MediaPlayer1_EndOfStream(Playback& playback, bool songFailed);

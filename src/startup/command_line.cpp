@@ -120,9 +120,11 @@ CommandLineSyntax InspectCommandLine() {
                        "Commands:\n"
                        "  playlist PATH...  these playlists, in this order (drive form such as\n"
                        "                    c:\\music\\Rock.m3u, or a native path)\n"
-                       "  settings          the jukebox list of c:\\Platterix.ini"),
+                       "  settings          the jukebox list of c:\\Platterix.ini\n"
+                       "  search WORDS...   what the jukebox screen's search lists for these\n"
+                       "                    words, from the albums of c:\\Platterix.ini"),
         QStringLiteral("COMMAND [ARGUMENT...]"),
-        QStringLiteral("playlist or settings, as above"),
+        QStringLiteral("playlist, settings or search, as above"),
         false,
     };
 }

@@ -38,7 +38,7 @@ void PlatterixApp::reload() {
 
     Catalogue& catalogue = context_.catalogue;
     LoadCatalogue(context_.settings.jukeboxList, catalogue, context_.fs,
-                  [this](int album) { player_->showReloadProgress(album); });
+                  [this](int album) { player_->showReloadProgress(album); }, &context_.search);
     jukebox.setPageRange(PageCount(catalogue.AlbumCount));
     const bool anyAlbum = !catalogue.AlbumPaths[1].isEmpty();
     if (anyAlbum) jukebox.pages().FillAlbumPage(1);

@@ -23,6 +23,8 @@ here=$(dirname "$(realpath "$0")")
 source "$here/../support/x11_session.sh"
 # shellcheck source=locked_screen.sh
 source "$here/locked_screen.sh"
+# shellcheck source=search-attempts.sh
+source "$here/search-attempts.sh"
 locked_test_begin escape "$@"
 entry="$prefix/share/xsessions/platterix-kiosk.desktop"
 [ -f "$entry" ] || fail "no session entry at $entry"
@@ -263,6 +265,8 @@ after_reload() {
   reload
   attempt screen "alt+Tab at once" "xdotool key alt+Tab"
   for context in $1; do run_table "$context"; done
+  phase "the search"
+  search_attempts screen
   phase "monitors added, removed and resized"
   run_monitors
   phase "the grab broken from outside, a notification bubble"

@@ -179,8 +179,42 @@ TEST_F(InspectTest, CoverNamesThePictureUsedAnEmbeddedOneByItsSong) {
     EXPECT_EQ(album(run, 3)["title"].toString(), "list");
 }
 
+TEST_F(InspectTest, SearchListsWhatTheScreenWouldList) {
+    writeFile("c:\\m\\Abbey Road.m3u",
+              "#EXTM3U\r\n#EXTINF:1,The Beatles - Come Together\r\n01.mp3\r\n"
+              "#EXTINF:1,The Beatles - Here Comes the Sun\r\n07.mp3\r\n");
+    writeFile("c:\\m\\Beyonc\xC3\xA9.m3u", "#EXTM3U\r\n#EXTINF:1,Beyonc\xC3\xA9 - Halo\r\nhalo.mp3\r\n");
+    const QByteArray abbey = QString("Abbey Road.m3u" + kPad + "*c:\\m\\").toUtf8();
+    const QByteArray beyonce = QString::fromUtf8("Beyonc\xC3\xA9.m3u" + kPad.toUtf8() + "*c:\\m\\").toUtf8();
+    const QByteArray ini = "[Songs]\r\r\n" + abbey + "\r\r\n" + beyonce + "\r\r\n";
+    writeFile("c:\\Platterix.ini", ini);
+
+    const Run run = inspect({"search", "BEYONCE"});
+    ASSERT_EQ(run.exitCode, 0) << run.error.toStdString();
+    EXPECT_EQ(run.json["query"].toString(), "BEYONCE");
+    EXPECT_EQ(run.json["hits"].toArray(),
+              QJsonArray({QJsonObject{{"kind", "album"}, {"album", 2}, {"song", 0}, {"score", 8},
+                                      {"page", 1}, {"title", QString::fromUtf8("Beyonc\xC3\xA9")},
+                                      {"detail", "Album, 1 song"},
+                                      {"path", QString::fromUtf8("c:\\m\\Beyonc\xC3\xA9.m3u") + kPad}},
+                          QJsonObject{{"kind", "song"}, {"album", 2}, {"song", 1}, {"score", 7},
+                                      {"page", 1}, {"title", "Halo"},
+                                      {"detail", QString::fromUtf8("Beyonc\xC3\xA9")},
+                                      {"path", "c:\\halo.mp3"}}}));
+    // The words, in any order, as one query; beginnings of words count.
+    const Run two = inspect({"search", "sun", "here", "com"});
+    ASSERT_EQ(two.json["hits"].toArray().size(), 1);
+    EXPECT_EQ(two.json["hits"].toArray().at(0).toObject()["title"].toString(), "Here Comes the Sun");
+    EXPECT_TRUE(inspect({"search", "nothing"}).json["hits"].toArray().isEmpty());
+    // A query is looked at up to its bound, however long the words given.
+    const Run endless = inspect({"search", QString(100000, u'x')});
+    EXPECT_EQ(endless.exitCode, 0);
+    EXPECT_EQ(endless.json["query"].toString().size(), 64);
+    EXPECT_EQ(readFile("c:\\Platterix.ini"), ini);  // inspecting never writes
+}
+
 TEST_F(InspectTest, UsageErrorsExitWithTwo) {
-    const std::vector<QStringList> wrong = {{}, {"playlists"}, {"playlist"}, {"settings", "extra"}};
+    const std::vector<QStringList> wrong = {{}, {"playlists"}, {"playlist"}, {"settings", "extra"}, {"search"}};
     for (const QStringList& arguments : wrong) {
         const Run run = inspect(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();

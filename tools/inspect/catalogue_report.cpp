@@ -3,6 +3,8 @@
 #include "catalogue/jukebox_list.h"
 #include "catalogue/model.h"
 #include "catalogue/playlist_loader.h"
+#include "catalogue/search_hit_text.h"
+#include "catalogue/search_index.h"
 #include "catalogue_json.h"
 #include "password/stored_password.h"
 #include "platform/file_system.h"
@@ -21,7 +23,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: platterix-inspect playlist PATH...\n"
-    "       platterix-inspect settings\n";
+    "       platterix-inspect settings\n"
+    "       platterix-inspect search WORDS...\n";
 
 int usageError(std::FILE* err, const QString& problem) {
     std::fprintf(err, "platterix-inspect: %s\n%s", problem.toLocal8Bit().constData(), kUsage);
@@ -112,12 +115,47 @@ int inspectSettings(std::FILE* out) {
     return 0;
 }
 
+// The hits the jukebox screen's search lists for the words, from the Catalogue of the
+// settings file's jukebox list, in the order and with the texts of the screen's list.
+int inspectSearch(const QStringList& words, std::FILE* out, std::FILE* err) {
+    if (words.isEmpty()) return usageError(err, "no words to search for");
+    const FileSystem fs(RememberedDriveMap());
+    SettingsState settings;
+    ReadSettings(fs, settings);
+    auto catalogue = std::make_unique<Catalogue>();
+    SearchIndex index;
+    LoadCatalogue(settings.jukeboxList, *catalogue, fs, {}, &index);
+
+    const QString query = words.join(u' ');
+    QJsonArray hits;
+    for (const SearchHit& hit : index.find(query)) {
+        const SearchHitText text = TextOfHit(*catalogue, hit);
+        hits.append(QJsonObject{
+            {"kind", hit.isAlbum() ? "album" : "song"},
+            {"album", hit.album},
+            {"song", hit.song},
+            {"score", hit.score},
+            {"page", PageOfAlbum(hit.album)},
+            {"title", text.title},
+            {"detail", text.detail},
+            {"path", hit.isAlbum() ? catalogue->AlbumPaths[hit.album]
+                                   : catalogue->songPath(hit.album, hit.song)},
+        });
+    }
+    QJsonObject result = countsOf(*catalogue);
+    result.insert("query", query.left(kMaxSearchQueryLength));
+    result.insert("hits", hits);
+    writeBytes(out, QJsonDocument(result).toJson(QJsonDocument::Compact) + "\n");
+    return 0;
+}
+
 }  // namespace
 
 int RunInspect(const QStringList& arguments, std::FILE* out, std::FILE* err) {
     if (arguments.isEmpty()) return usageError(err, "no command given");
     const QString& command = arguments.first();
     if (command == u"playlist") return inspectPlaylists(arguments.mid(1), out, err);
+    if (command == u"search") return inspectSearch(arguments.mid(1), out, err);
     if (command == u"settings") {
         if (arguments.size() > 1) return usageError(err, "settings takes no arguments");
         return inspectSettings(out);
