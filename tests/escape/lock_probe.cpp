@@ -162,7 +162,7 @@ bool Ping(xcb_window_t window, Clock::duration limit) {
     static uint32_t stamp = 1;
     const uint32_t mine = ++stamp;
     // The answer goes to the root window for those who listen to its structure (Qt) or to
-    // its children's (the specification).
+    // its children's (as the window managers' conventions, EWMH, have it).
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
     const xcb_atom_t ping = Atom("_NET_WM_PING");
