@@ -7,11 +7,11 @@
 //   now:    the player (MpvMediaPlayer), the next song prepared while the first plays.
 // Cases: the same format twice, and 44.1 kHz followed by 48 kHz.
 
+#include "gap_tones.h"
 #include "platform/drive_map.h"
 #include "platform/file_system.h"
 #include "platform/mpv_media_player.h"
 #include "support/pcm_silence.h"
-#include "support/tone.h"
 
 #include <QApplication>
 #include <QDir>
@@ -115,19 +115,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir temp;
     const QString root = temp.path() + QStringLiteral("/c");
-    QDir().mkpath(root);
-    const struct {
-        const char* name;
-        QString file;
-        int rate;
-        int frequency;
-    } tones[] = {{"a", "a.flac", 44100, 440}, {"b", "b.flac", 44100, 550}, {"c", "c.flac", 48000, 660}};
-    for (const auto& tone : tones) {
-        if (!platterix::testing::MakeTone(root + u'/' + tone.file, kSeconds, tone.rate, 2, tone.frequency)) {
-            std::fprintf(stderr, "sox could not make %s\n", qPrintable(tone.file));
-            return 1;
-        }
-    }
+    if (!platterix::bench::MakeGapTones(root, kSeconds)) return 1;
     platterix::FileSystem fs(platterix::DriveMap::parse(QStringLiteral("c=") + root), root);
     const QString pcm = temp.path() + QStringLiteral("/out.raw");
     const struct {

@@ -9,13 +9,13 @@
 // Cases: the same format throughout, and 44.1 kHz, 48 kHz, 44.1 kHz. A loaded machine adds
 // silences of its own (the sound server's underruns), which is why this is no test.
 
+#include "gap_tones.h"
 #include "platform/drive_map.h"
 #include "platform/file_system.h"
 #include "platform/mpv_media_player.h"
 #include "support/pcm_silence.h"
 #include "support/scoped_audio.h"
 #include "support/sound_server.h"
-#include "support/tone.h"
 
 #include <QApplication>
 #include <QDir>
@@ -76,19 +76,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir temp;
     const QString root = temp.path() + QStringLiteral("/c");
-    QDir().mkpath(root);
-    const struct {
-        QString file;
-        int rate;
-        int frequency;
-    } tones[] = {{"a.flac", 44100, 440}, {"b.flac", 44100, 550}, {"c.flac", 48000, 660}};
-    for (const auto& tone : tones) {
-        if (!platterix::testing::MakeTone(root + u'/' + tone.file, kSeconds, tone.rate, 2,
-                                          tone.frequency)) {
-            std::fprintf(stderr, "sox could not make %s\n", qPrintable(tone.file));
-            return 1;
-        }
-    }
+    if (!platterix::bench::MakeGapTones(root, kSeconds)) return 1;
     platterix::testing::PrivateSoundServer server(temp.path() + QStringLiteral("/pulse"));
     if (const QString problem = server.start(); !problem.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(problem));

@@ -35,41 +35,84 @@ const char* const kSchema[] = {
     " album INTEGER NOT NULL REFERENCES albums(id),"
     " chosen INTEGER NOT NULL,"
     " played_ms INTEGER NOT NULL DEFAULT 0)",
-    // Covering: a period's plays are counted from an index alone. A short period reads its
-    // range by time; a long one is counted song by song (or Album by Album) in order, which
-    // spares sorting a year of plays.
+    // Covering: a period's plays are counted from this index alone.
     "CREATE INDEX IF NOT EXISTS plays_by_start ON plays(started_ms, song, album, played_ms)",
-    "CREATE INDEX IF NOT EXISTS plays_by_song ON plays(song, started_ms, played_ms)",
-    "CREATE INDEX IF NOT EXISTS plays_by_album ON plays(album, started_ms, played_ms)",
+    // Every song's and Album's plays counted ahead, kept by the database itself as plays come,
+    // get their time and go: a long period is then counted as these totals less the plays
+    // outside it, not by reading a year of plays.
+    "CREATE TABLE IF NOT EXISTS song_totals ("
+    " song INTEGER PRIMARY KEY, n INTEGER NOT NULL, t INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS album_totals ("
+    " album INTEGER PRIMARY KEY, n INTEGER NOT NULL, t INTEGER NOT NULL)",
+    "CREATE TRIGGER IF NOT EXISTS plays_counted AFTER INSERT ON plays BEGIN"
+    " INSERT INTO song_totals VALUES (new.song, 1, new.played_ms)"
+    "  ON CONFLICT (song) DO UPDATE SET n = n + 1, t = t + excluded.t;"
+    " INSERT INTO album_totals VALUES (new.album, 1, new.played_ms)"
+    "  ON CONFLICT (album) DO UPDATE SET n = n + 1, t = t + excluded.t;"
+    " END",
+    "CREATE TRIGGER IF NOT EXISTS plays_timed AFTER UPDATE OF played_ms ON plays BEGIN"
+    " UPDATE song_totals SET t = t + new.played_ms - old.played_ms WHERE song = new.song;"
+    " UPDATE album_totals SET t = t + new.played_ms - old.played_ms WHERE album = new.album;"
+    " END",
+    "CREATE TRIGGER IF NOT EXISTS plays_uncounted AFTER DELETE ON plays BEGIN"
+    " UPDATE song_totals SET n = n - 1, t = t - old.played_ms WHERE song = old.song;"
+    " DELETE FROM song_totals WHERE song = old.song AND n <= 0;"
+    " UPDATE album_totals SET n = n - 1, t = t - old.played_ms WHERE album = old.album;"
+    " DELETE FROM album_totals WHERE album = old.album AND n <= 0;"
+    " END",
+};
+
+// A file written before the totals were kept gets them counted once (schema version 1); the
+// indexes that counted long periods before are no longer needed.
+const char* const kToVersion1[] = {
+    "DROP INDEX IF EXISTS plays_by_song",
+    "DROP INDEX IF EXISTS plays_by_album",
+    "DELETE FROM song_totals",
+    "DELETE FROM album_totals",
+    "INSERT INTO song_totals SELECT song, COUNT(*), SUM(played_ms) FROM plays GROUP BY song",
+    "INSERT INTO album_totals SELECT album, COUNT(*), SUM(played_ms) FROM plays GROUP BY album",
+    "PRAGMA user_version = 1",
 };
 
 constexpr std::int64_t kLongPeriodMs = 31LL * 24 * 3600 * 1000;
 
-// The two "most played" lists: what a play is counted by, where its names are, and the index
-// that holds it in order.
+// The two "most played" lists: what a play is counted by, where its names are.
 struct TopList {
     bool songs;
     const char* column;  // of plays
+    const char* totals;  // its table of totals
     const char* names;   // the table of names, joined as n
     const char* listed;  // its columns listed: key, title, Album
-    const char* index;
 };
 constexpr TopList kTopLists[] = {
-    {true, "song", "songs n ON n.id = top.song", "n.path, n.title, n.album", "plays_by_song"},
-    {false, "album", "albums n ON n.id = top.album", "n.path, n.name, ''", "plays_by_album"},
+    {true, "song", "song_totals", "songs n ON n.id = top.song", "n.path, n.title, n.album"},
+    {false, "album", "album_totals", "albums n ON n.id = top.album", "n.path, n.name, ''"},
 };
 
-// Fixed text only: nothing from outside ever becomes part of a statement.
+// Fixed text only: nothing from outside ever becomes part of a statement. Both forms take the
+// period's start, its end and the limit, in that order. A short period counts its plays by
+// time; a long one takes the totals less the plays before and after it.
 QString TopStatement(const TopList& list, bool longPeriod) {
+    const QString counted =
+        longPeriod
+            ? QStringLiteral(
+                  "SELECT k.%C AS %C, k.n - COALESCE(o.n, 0) AS n, k.t - COALESCE(o.t, 0) AS t "
+                  "FROM %T k LEFT JOIN (SELECT %C, COUNT(*) AS n, SUM(played_ms) AS t FROM ("
+                  "  SELECT %C, played_ms FROM plays INDEXED BY plays_by_start WHERE started_ms < ?"
+                  "  UNION ALL"
+                  "  SELECT %C, played_ms FROM plays INDEXED BY plays_by_start WHERE started_ms >= ?"
+                  " ) GROUP BY %C) o ON o.%C = k.%C "
+                  "WHERE k.n - COALESCE(o.n, 0) > 0")
+            : QStringLiteral(
+                  "SELECT %C, COUNT(*) AS n, SUM(played_ms) AS t FROM plays INDEXED BY plays_by_start "
+                  "WHERE started_ms >= ? AND started_ms < ? GROUP BY %C");
     const QString column = QString::fromLatin1(list.column);
-    return QStringLiteral("SELECT %1, top.n, top.t FROM "
-                          "(SELECT %2, COUNT(*) AS n, SUM(played_ms) AS t FROM plays "
-                          " INDEXED BY %3 WHERE started_ms >= ? AND started_ms < ? "
-                          " GROUP BY %2 ORDER BY n DESC, t DESC, %2 LIMIT ?) AS top "
+    return QStringLiteral("SELECT %1, top.n, top.t FROM (%2 ORDER BY n DESC, t DESC, %3 LIMIT ?) AS top "
                           "JOIN %4 ORDER BY top.n DESC, top.t DESC, n.path")
-        .arg(QString::fromLatin1(list.listed), column,
-             longPeriod ? QString::fromLatin1(list.index) : QStringLiteral("plays_by_start"),
-             QString::fromLatin1(list.names));
+        .arg(QString::fromLatin1(list.listed),
+             QString(counted).replace(QStringLiteral("%T"), QString::fromLatin1(list.totals))
+                 .replace(QStringLiteral("%C"), column),
+             column, QString::fromLatin1(list.names));
 }
 
 constexpr int kPruneEvery = 500;  // starts between two prunes (one at opening too)
@@ -92,6 +135,25 @@ HistoryStore::~HistoryStore() {
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(connection_);
+}
+
+bool HistoryStore::upgrade() {
+    QSqlQuery version(db_);
+    if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next()) {
+        noteError(version.lastError());
+        return false;
+    }
+    const int current = version.value(0).toInt();
+    version.finish();  // an open statement would keep its table locked
+    if (current >= 1) return true;
+    if (!db_.transaction()) return false;
+    for (const char* statement : kToVersion1) {
+        if (!exec(QString::fromLatin1(statement))) {
+            db_.rollback();
+            return false;
+        }
+    }
+    return db_.commit();
 }
 
 bool HistoryStore::exec(const QString& statement) {
@@ -159,6 +221,7 @@ bool HistoryStore::openAt(bool setAsideFirst) {
     for (const char* statement : kSchema) {
         if (!exec(QString::fromLatin1(statement))) return false;
     }
+    if (!upgrade()) return false;
     // A table of another shape under the same name is no history of ours.
     QSqlQuery probe(db_);
     if (!probe.exec(QStringLiteral(
@@ -225,7 +288,10 @@ bool HistoryStore::recordEnd(std::int64_t row, std::int64_t playedMs) {
 
 bool HistoryStore::clear() {
     if (!open_) return false;
-    const bool done = exec(QStringLiteral("DELETE FROM plays")) &&
+    // The totals first: the plays' trigger then finds nothing left to count down.
+    const bool done = exec(QStringLiteral("DELETE FROM song_totals")) &&
+                      exec(QStringLiteral("DELETE FROM album_totals")) &&
+                      exec(QStringLiteral("DELETE FROM plays")) &&
                       exec(QStringLiteral("DELETE FROM songs")) &&
                       exec(QStringLiteral("DELETE FROM albums"));
     // The freed pages go back to the file system, not only to SQLite's free list.
@@ -279,8 +345,8 @@ MostPlayed HistoryStore::mostPlayed(const HistoryPeriod& period, int limit) {
             into.append(line);
         }
     };
-    // Counted by number over a covering index; names only for the lines listed. A short
-    // period reads its range by time, a long one is counted in song (or Album) order.
+    // Counted by number; names only for the lines listed. A short period reads its range by
+    // time, a long one reads the totals and the few plays outside it.
     const bool longPeriod = period.toMs - period.fromMs > kLongPeriodMs;
     for (const TopList& list : kTopLists) {
         run(TopStatement(list, longPeriod), list.songs, list.songs ? result.songs : result.albums);

@@ -52,6 +52,8 @@ public:
 
 private:
     bool openAt(bool setAsideFirst);
+    // Brings a file written by an earlier version to the current schema.
+    bool upgrade();
     bool exec(const QString& statement);
     // The number of a song or Album by its path, added or renamed as needed.
     std::optional<std::int64_t> idOf(const QString& statement, const QStringList& values);

@@ -8,12 +8,15 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 namespace platterix {
@@ -62,6 +65,94 @@ TEST_F(HistoryStoreTest, MostPlayedCountsSongsAndAlbumsOfThePeriodOnly) {
     const QList<RecentPlay> recent = store.recent(kNow - 2 * kDay, 10);
     ASSERT_EQ(recent.size(), 4);
     EXPECT_EQ(recent.back().path, Play(0, 3, 1).path) << "oldest first";
+}
+
+// Every period, short or long, counts exactly what a plain count of its plays gives, after
+// plays came, ended, were pruned and after a file of the version without kept totals is opened.
+TEST_F(HistoryStoreTest, EveryPeriodCountsWhatAPlainCountGives) {
+    struct Kept {
+        std::int64_t at;
+        int song;
+        std::int64_t playedMs;
+    };
+    std::vector<Kept> plays;
+    std::mt19937 random(7);
+    const auto check = [&](HistoryStore& store, const char* when) {
+        SCOPED_TRACE(when);
+        const std::pair<const char*, HistoryPeriod> periods[] = {
+            {"today", {kNow - kDay / 2, kNow + 1}},
+            {"a week", {kNow - 7 * kDay, kNow + 1}},
+            {"the year", {kNow - 365 * kDay, kNow + 1}},
+            {"everything", {0, kNow + kDay}},
+            {"a long stretch in the middle", {kNow - 300 * kDay, kNow - 100 * kDay}},
+            {"the future", {kNow + kDay, kNow + 400 * kDay}},
+        };
+        for (const auto& [name, period] : periods) {
+            SCOPED_TRACE(name);
+            std::map<QString, std::pair<int, std::int64_t>> expected;
+            for (const Kept& play : plays) {
+                if (play.at < period.fromMs || play.at >= period.toMs) continue;
+                auto& [n, t] = expected[Play(0, play.song, 0).title];
+                ++n;
+                t += play.playedMs;
+            }
+            const MostPlayed result = store.mostPlayed(period, HistoryStore::kMaxListed);
+            ASSERT_FALSE(result.failed);
+            std::map<QString, std::pair<int, std::int64_t>> counted;
+            for (const PlayCount& line : result.songs) counted[line.title] = {line.plays, line.playedMs};
+            EXPECT_EQ(counted, expected);
+            for (int i = 1; i < result.songs.size(); ++i) {
+                EXPECT_GE(result.songs[i - 1].plays, result.songs[i].plays) << "most played first";
+            }
+        }
+    };
+    {
+        HistoryStore store(path());
+        ASSERT_TRUE(store.isOpen()) << store.error().toStdString();
+        std::uniform_int_distribution<std::int64_t> ago(0, 400 * kDay);
+        for (int i = 0; i < 400; ++i) {  // fewer than the starts between two prunes
+            const Kept play{kNow - ago(random), int(random() % 40), std::int64_t(random() % 300000)};
+            const auto row = store.recordStart(Play(play.at, play.song, play.song % 5));
+            ASSERT_TRUE(row.has_value());
+            if (i % 4 == 0) {  // never ended
+                plays.push_back({play.at, play.song, 0});
+                continue;
+            }
+            ASSERT_TRUE(store.recordEnd(*row, play.playedMs));
+            plays.push_back(play);
+        }
+        check(store, "as written");
+        store.prune(kNow);
+        std::erase_if(plays, [](const Kept& play) { return play.at < kNow - HistoryStore::kKeptMs; });
+        ASSERT_EQ(store.count(), int(plays.size()));
+        check(store, "pruned");
+    }
+    {
+        // The file as the version before kept totals left it, with plays it added since.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+        db.setDatabaseName(path());
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        for (const char* statement :
+             {"DROP TRIGGER plays_counted", "DROP TRIGGER plays_timed", "DROP TRIGGER plays_uncounted",
+              "DROP TABLE song_totals", "DROP TABLE album_totals", "PRAGMA user_version = 0",
+              "CREATE INDEX plays_by_song ON plays(song, started_ms, played_ms)",
+              "INSERT INTO plays (started_ms, song, album, chosen, played_ms) "
+              "SELECT started_ms + 1, song, album, chosen, 1000 FROM plays"}) {
+            ASSERT_TRUE(query.exec(QString::fromLatin1(statement))) << statement;
+        }
+        query = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("older"));
+    const std::vector<Kept> before = plays;
+    for (const Kept& play : before) plays.push_back({play.at + 1, play.song, 1000});
+    HistoryStore reopened(path());
+    ASSERT_TRUE(reopened.isOpen()) << reopened.error().toStdString();
+    check(reopened, "an older file");
+    ASSERT_TRUE(reopened.clear());
+    plays.clear();
+    check(reopened, "cleared");
 }
 
 TEST_F(HistoryStoreTest, TitlesAreDataNeverQueryText) {
