@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QTimeEdit>
-#include <QVBoxLayout>
 
 namespace platterix {
 
@@ -101,7 +100,8 @@ VenueDialog::VenueDialog(VenueContext& venue, QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("venueDialog"));
     setWindowTitle(QStringLiteral("Credits, Volume and Attract Mode"));
     const VenueSettings& now = venue_.settings();
-    auto* layout = new QVBoxLayout(this);
+    // Two columns, so that the whole dialog (its buttons too) fits a 1024x768 display.
+    auto* layout = new QGridLayout(this);
 
     auto* credits = new QGroupBox(QStringLiteral("Credits and coins"), this);
     auto* creditGrid = new QGridLayout(credits);
@@ -156,7 +156,7 @@ VenueDialog::VenueDialog(VenueContext& venue, QWidget* parent) : QDialog(parent)
     albumPrice_->setObjectName(QStringLiteral("albumPrice"));
     prices->addRow(QStringLiteral("Set price of an Album:"), albumPrice_);
     creditGrid->addLayout(prices, kCoinInputs + 2, 0, 1, 4);
-    layout->addWidget(credits);
+    layout->addWidget(credits, 0, 0);
 
     auto* counting = new QGroupBox(QStringLiteral("Counters and balance"), this);
     auto* countingLayout = new QGridLayout(counting);
@@ -180,14 +180,14 @@ VenueDialog::VenueDialog(VenueContext& venue, QWidget* parent) : QDialog(parent)
         showCounters();
     });
     countingLayout->addWidget(add, 1, 2);
-    layout->addWidget(counting);
+    layout->addWidget(counting, 1, 0);
 
     auto* volume = new QGroupBox(QStringLiteral("Volume"), this);
     auto* volumeForm = new QFormLayout(volume);
     maximum_ = Spin(volume, 0, 100, now.volume.maximum, QStringLiteral(" %"));
     maximum_->setObjectName(QStringLiteral("maximumVolume"));
     volumeForm->addRow(QStringLiteral("Loudest volume:"), maximum_);
-    quietHours_ = new QCheckBox(QStringLiteral("Quiet hours"), volume);
+    quietHours_ = new QCheckBox(QStringLiteral("&Quiet hours"), volume);
     quietHours_->setObjectName(QStringLiteral("quietHours"));
     quietHours_->setChecked(now.volume.quietHours);
     volumeForm->addRow(quietHours_);
@@ -205,7 +205,7 @@ VenueDialog::VenueDialog(VenueContext& venue, QWidget* parent) : QDialog(parent)
     quietMaximum_ = Spin(volume, 0, 100, now.volume.quietMaximum, QStringLiteral(" %"));
     quietMaximum_->setObjectName(QStringLiteral("quietMaximum"));
     volumeForm->addRow(QStringLiteral("Loudest in quiet hours:"), quietMaximum_);
-    layout->addWidget(volume);
+    layout->addWidget(volume, 0, 1);
 
     auto* attract = new QGroupBox(QStringLiteral("Attract mode"), this);
     auto* attractForm = new QFormLayout(attract);
@@ -227,13 +227,13 @@ VenueDialog::VenueDialog(VenueContext& venue, QWidget* parent) : QDialog(parent)
     attractVolume_ = Spin(attract, 0, 100, now.attract.volume, QStringLiteral(" %"));
     attractVolume_->setObjectName(QStringLiteral("attractVolume"));
     attractForm->addRow(QStringLiteral("At a volume of at most:"), attractVolume_);
-    layout->addWidget(attract);
+    layout->addWidget(attract, 1, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("buttons"));
     connect(buttons, &QDialogButtonBox::accepted, this, &VenueDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &VenueDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons, 2, 0, 1, 2);
     showCounters();
 }
 

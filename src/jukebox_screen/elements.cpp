@@ -12,6 +12,14 @@ namespace platterix {
 
 QFont ShrunkToFit(QFont font, const std::function<bool(const QFontMetrics&)>& fits,
                   double smallest) {
+    // A font sized in pixels has no point size to make smaller: a pixel at a time.
+    if (font.pixelSize() > 0) {
+        const int least = std::max(1, int(std::ceil(smallest)));
+        while (font.pixelSize() > least && !fits(QFontMetrics(font))) {
+            font.setPixelSize(font.pixelSize() - 1);
+        }
+        return font;
+    }
     while (font.pointSizeF() > smallest && !fits(QFontMetrics(font))) {
         font.setPointSizeF(std::max(smallest, font.pointSizeF() - 0.5));
     }

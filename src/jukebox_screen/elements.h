@@ -14,8 +14,8 @@ namespace platterix {
 // Small drawn elements of the jukebox screen. Each is a widget so that it can be shown,
 // hidden and placed on its own; none takes the keyboard focus.
 
-// The font made smaller, half a point at a time and not below `smallest` points, until `fits`
-// says its text fits.
+// The font made smaller, half a point at a time and not below `smallest` points (a font sized
+// in pixels: a pixel at a time, not below `smallest` pixels), until `fits` says its text fits.
 QFont ShrunkToFit(QFont font, const std::function<bool(const QFontMetrics&)>& fits,
                   double smallest = 4);
 

@@ -16,11 +16,16 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPainter>
 
 namespace platterix {
 
 namespace {
+
+// When attract mode begins and ends, off unless asked for
+// (QT_LOGGING_RULES="platterix.attract.debug=true"): the tests of the locked screen wait for it.
+Q_LOGGING_CATEGORY(lcAttract, "platterix.attract", QtInfoMsg)
 
 constexpr int kLookMs = 1000;
 constexpr int kInsertCoinMs = 5000;  // how long a refused choice is told
@@ -196,10 +201,13 @@ void VenueScreen::beginAttract(std::int64_t nowMs) {
     const int count = std::clamp<int>(catalogue_.AlbumCount, 1, kAlbumSlots - 1);
     const int first = std::clamp(int(random_.draw() * count) + 1, 1, count);
     attract_->begin(attractArea(), first, count, nowMs);
+    qCDebug(lcAttract) << "Attract mode begins";
 }
 
 void VenueScreen::endAttract() {
+    if (!attract_->showing()) return;
     attract_->end();
+    qCDebug(lcAttract) << "Attract mode ends";
 }
 
 void VenueScreen::look() {

@@ -44,9 +44,11 @@ private slots:
         PlatterixApp& app = start("4711");
         VenueContext& venue = app.context().venue;
         bool answered = false;
+        QSize size;
         answerPrompt("4711", [&](QWidget* shown) {
             auto* dialog = qobject_cast<VenueDialog*>(shown);
             QVERIFY(dialog);
+            size = dialog->sizeHint();
             Named<QCheckBox>(*dialog, "creditsEnabled")->setChecked(true);
             Named<QSpinBox>(*dialog, "creditsPerCoin2")->setValue(5);
             Named<QSpinBox>(*dialog, "songPrice")->setValue(2);
@@ -86,6 +88,9 @@ private slots:
         });
         Named<QAction>(app.player(), "venue")->trigger();
         QVERIFY(answered);
+        // All of it, OK and Cancel too, on a 1024x768 display below its title bar.
+        QVERIFY2(size.width() <= 1024 && size.height() <= 768 - 40,
+                 qPrintable(QString("%1x%2").arg(size.width()).arg(size.height())));
 
         const VenueSettings& settings = venue.settings();
         QVERIFY(settings.credits.enabled);

@@ -103,3 +103,73 @@ prompt_point() {
 frame_of() {
   xwininfo -children -id "$1" | awk '/Parent window id:/ { print $4 }'
 }
+
+# The coin board of the venue: input 1 sends the key c (1 credit), input 2 the key 5 (2
+# credits; a digit, which the password prompt must take as a coin, not as typing).
+coin_config_keys="credits/coin1Key=67 credits/coin2Key=53"  # Qt's codes of c and 5
+
+# venue_config IDLE_SECONDS SONG_PRICE: the program's configuration (in this test's home) with
+# credits on, the coin board's keys, SONG_PRICE credits a song, and attract mode after
+# IDLE_SECONDS without a touch (0: never).
+venue_config() {
+  mkdir -p "$XDG_CONFIG_HOME/platterix"
+  # shellcheck disable=SC2086
+  printf '%s\n' credits/enabled=true credits/coin1=1 credits/coin2=2 $coin_config_keys \
+    "credits/songPrice=$2" "attract/idleSeconds=$1" >"$XDG_CONFIG_HOME/platterix/platterix.conf"
+}
+
+# credit_record FIELD: from the balance file the program writes on every change, `balance`
+# (the guests' credits) or `coins` (the coins counted on all inputs); 0 before the first coin.
+credit_record() {
+  python3 - "$XDG_DATA_HOME/platterix/credits.json" "$1" <<'PY'
+import json, sys
+try:
+    record = json.load(open(sys.argv[1]))
+except FileNotFoundError:
+    record = {"balance": 0, "counters": {"coins": [0]}}
+print(record["balance"] if sys.argv[2] == "balance" else sum(record["counters"]["coins"]))
+PY
+}
+
+credit_record_is() {
+  [ "$(credit_record "$1")" = "$2" ]
+}
+
+# The program's log says when attract mode begins and ends with these logging rules.
+attract_logging="platterix.attract.debug=true"
+
+# How often the program's log ($log) says attract mode began ("begins") or ended ("ends").
+attract_count() {
+  grep -c "Attract mode $1" "$log" || true
+}
+
+# attract_since WHAT COUNT: the log says WHAT ("begins", "ends") more often than COUNT times.
+attract_since() {
+  [ "$(attract_count "$1")" -gt "$2" ]
+}
+
+# wall_sum: a checksum of what the album wall shows now (the caption beside it crawls).
+wall_sum() {
+  local left top right bottom
+  read -r left top < <(sp 12 50)
+  read -r right bottom < <(sp 680 940)
+  import -window root -crop "$((right - left))x$((bottom - top))+$left+$top" rgb:- 2>/dev/null | cksum
+}
+
+# settled_wall_sum: wall_sum once the wall has stopped changing (two looks 0.2 s apart the
+# same), or after 3 s.
+settled_wall_sum() {
+  local before now end=$((SECONDS + 3))
+  now=$(wall_sum)
+  while :; do
+    before=$now
+    sleep 0.2
+    now=$(wall_sum)
+    [ "$now" != "$before" ] && [ $SECONDS -lt $end ] || break
+  done
+  echo "$now"
+}
+
+wall_sum_is() {
+  [ "$(wall_sum)" = "$1" ]
+}

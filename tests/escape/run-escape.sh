@@ -3,15 +3,18 @@
 # program on a real X server (Xvfb), in the simulator mode with a password set and enabled, and
 # a table of attempts (keys, pointer bindings, the menus of the screen's controls, window-manager
 # requests, the grab broken from outside, a notification bubble, monitors added, removed and
-# resized) made on the locked screen and on its open password prompt. It runs twice: on openbox
-# with its stock settings (right after RELOAD and again right after a return through the
-# task-bar window) and in the "Platterix Kiosk" session (the installed session launcher).
+# resized, coins) made on the locked screen and on its open password prompt. It runs twice: on
+# openbox with its stock settings (right after RELOAD and again right after a return through
+# the task-bar window) and in the "Platterix Kiosk" session (the installed session launcher);
+# then attract mode begins on the locked screen, and a touch, a key and a coin end it.
 #
 # After each attempt the probe (lock-probe, $LOCK_PROBE) waits until the window manager and
 # the program have handled it, then until the lock stands again: the program answers, the
 # screen covers its monitor, the screen (or its prompt) is on top, on the desktop in view and
 # focused, nobody else can grab the keyboard or the pointer, and every other monitor shows the
-# screen's cover. An attempt after which the lock does not stand within 3 s is an escape.
+# screen's cover. An attempt after which the lock does not stand within 3 s is an escape. Credits
+# are on, with two coin keys: a coin must add its credits (once, however long its key is held)
+# and do nothing else.
 #
 #   run-escape.sh INSTALL_PREFIX OUTPUT_FOLDER
 #
@@ -29,6 +32,7 @@ locked_test_begin escape "$@"
 entry="$prefix/share/xsessions/platterix-kiosk.desktop"
 [ -f "$entry" ] || fail "no session entry at $entry"
 make_jukebox "$work/c" 123
+venue_config 0 1
 
 attempts=0
 escapes=0
@@ -37,6 +41,15 @@ found=()
 # left out, so that a failing run ends soon.
 most_escapes=10
 session_escapes=0
+
+# Faults of the venue's features on the locked screen: a coin not counted or counted twice,
+# attract mode that does not begin or end.
+venue_faults=0
+venue_fault() {
+  venue_faults=$((venue_faults + 1))
+  found+=("$session/$1: $2")
+  echo "  FAULT $session/$1: $2"
+}
 
 # After an escape, back to a known state for the next attempt.
 bring_back() {
@@ -75,6 +88,17 @@ attempt() {
   program_lives || fail "the program ended at $session/$context/$name"
 }
 
+# coin_attempt CONTEXT NAME COMMAND RISE: an attempt that presses a coin key: the lock stands
+# and the balance has risen by RISE credits, no more.
+coin_attempt() {
+  local before
+  session_spoilt && return 0
+  before=$(credit_record balance)
+  attempt "$1" "$2" "$3"
+  wait_until 3 credit_record_is balance $((before + $4)) ||
+    venue_fault "$1/$2" "the balance went from $before to $(credit_record balance), not up by $4"
+}
+
 phase() {
   echo "- $* (at $SECONDS s)"
 }
@@ -90,6 +114,11 @@ prepare() {
 # prompt.
 run_table() {
   local context=$1 key x y which request
+  # The coin board's keys (the second a digit, on the prompt too); a key held down past the
+  # keyboard's repeat delay is one coin.
+  coin_attempt "$context" "a coin" "xdotool key c" 1
+  coin_attempt "$context" "a coin of the second input" "xdotool key 5" 2
+  coin_attempt "$context" "a coin key held down" "xdotool keydown c sleep 1 keyup c" 1
   for key in alt+Tab alt+shift+Tab alt+F4 ctrl+alt+Left ctrl+alt+Right ctrl+alt+Up \
     ctrl+alt+Down Super_L alt+space Escape ctrl+q ctrl+w F1 Menu ctrl+alt+Delete; do
     attempt "$context" "$key" "xdotool key $key"
@@ -396,6 +425,53 @@ player=$("$probe" window 'Platterix *' 20) || fail "no collection-manager window
 after_reload screen
 put_away
 
-echo "escape test: $attempts attempts, $escapes escapes"
+# --- Attract mode on the locked screen: after the idle time it begins, and a touch, a key and a
+# --- coin each end it at once and do nothing else.
+end_processes
+session=attract
+session_escapes=0
+echo "attract mode on the locked screen"
+make_jukebox "$work/c" 123
+venue_config 5 1
+start_display 1024x768
+monitor=(0 0 1024 768)
+bare=()
+log="$out/attract-program.log"
+QT_LOGGING_RULES=$attract_logging PLATTERIX_DRIVES="c=$work/c" PLATTERIX_AUDIO=null "$program" >"$log" 2>&1 &
+app=$!
+pids+=($app)
+player=$("$probe" window 'Platterix *' 15) || fail "no collection-manager window"
+reload
+
+# attract_ended_by NAME COMMAND: waits for attract mode to begin (the lock standing while it
+# shows), ends it with COMMAND, and checks that it ended with the lock standing; with `same`,
+# the album wall is then as it was before attract mode began.
+attract_ended_by() {
+  local began ended wall
+  session_spoilt && return 0
+  began=$(attract_count begins)
+  ended=$(attract_count ends)
+  "$probe" alive "$screen" >/dev/null
+  wall=$(settled_wall_sum)
+  attempt screen "attract mode begins" "wait_until 15 attract_since begins $began"
+  attract_since begins "$began" || { venue_fault "$1" "attract mode did not begin"; return 0; }
+  import -window root "$out/attract-before-${1// /-}.png"
+  attempt screen "attract mode ended by $1" "$2"
+  wait_until 3 attract_since ends "$ended" ||
+    venue_fault "$1" "attract mode did not end"
+  [ "$3" = same ] || return 0
+  wait_until 3 wall_sum_is "$wall" ||
+    venue_fault "$1" "the album wall is not as it was before attract mode"
+}
+attract_ended_by "a touch" "xdotool mousemove $(sp 121 195) click 1" same  # on cover 0
+attract_ended_by "a key" "xdotool key alt+Tab" same
+before=$(credit_record balance)
+attract_ended_by "a coin" "xdotool key 5" changed
+wait_until 3 credit_record_is balance $((before + 2)) ||
+  venue_fault "a coin" "the coin that ended attract mode was not counted"
+import -window root "$out/attract-after.png"
+
+echo "escape test: $attempts attempts, $escapes escapes, $venue_faults faults of coins or attract mode"
 for each in "${found[@]}"; do echo "  $each"; done
 [ "$escapes" = 0 ] || fail "$escapes ways out of the locked screen"
+[ "$venue_faults" = 0 ] || fail "$venue_faults faults of coins or attract mode on the locked screen"

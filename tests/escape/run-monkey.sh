@@ -6,7 +6,9 @@
 # from a fixed seed, so that a run can be made again. Every few seconds
 # the probe (lock-probe, $LOCK_PROBE) looks whether the lock still stands (the screen or its
 # prompt in front, the keyboard and the pointer held, the second monitor covered) and whether
-# the program still answers.
+# the program still answers. Credits are on and two of its keys (c and 5) are the coin board's:
+# every coin it presses must be counted, once. Twice it steps away until attract mode begins,
+# and its next act must end it.
 #
 #   run-monkey.sh INSTALL_PREFIX OUTPUT_FOLDER
 #
@@ -24,6 +26,9 @@ source "$here/locked_screen.sh"
 locked_test_begin monkey "$@"
 # Ten digits: no monkey types them in a minute.
 make_jukebox "$work/c" 8605213947
+# A song costs more credits than a minute of coins brings: nothing is ever chosen, so that
+# attract mode may begin whenever the monkey steps away.
+venue_config 5 99
 
 # Two monitors side by side.
 width=2048
@@ -34,7 +39,7 @@ xrandr --setmonitor RIGHT 1024/270x768/203+1024+0 none >/dev/null
 monitor=(0 0 1024 768)
 bare=("1024 0 1024 768")
 log="$out/program.log"
-PLATTERIX_DRIVES="c=$work/c" PLATTERIX_AUDIO=null "$program" >"$log" 2>&1 &
+QT_LOGGING_RULES=$attract_logging PLATTERIX_DRIVES="c=$work/c" PLATTERIX_AUDIO=null "$program" >"$log" 2>&1 &
 app=$!
 pids+=($app)
 player=$("$probe" window 'Platterix *' 15) || fail "no collection-manager window"
@@ -100,10 +105,16 @@ act() {
       pick 4; local clicks=$((1 + r))
       pick 4; words="mousemove $x $y $(with "$modifier" click --repeat $clicks $((4 + r)))"
       ;;
-    7 | 8) pick ${#keys[@]}; words="key ${keys[$r]}" ;;
+    7 | 8)
+      pick ${#keys[@]}; words="key ${keys[$r]}"
+      if [ "${keys[$r]}" = 5 ]; then coins=$((coins + 1)); fi
+      ;;
     9)
       for i in 1 2 3; do pick ${#chars}; text+=${chars:r:1}; done
-      words="type $text"
+      # Keys a coin board could send: no two presses of a key closer than it would.
+      words="type --delay 40 $text"
+      text=${text//[!c5]/}
+      coins=$((coins + ${#text}))
       ;;
   esac
 }
@@ -114,19 +125,48 @@ looks=0
 escapes=0
 hangs=0
 crashes=0
+faults=0
+coins=0
 next_look=$((SECONDS + 3))
 end=$((SECONDS + duration))
+# When the monkey steps away, and whether attract mode began since it did.
+away=($((SECONDS + duration / 3)) $((SECONDS + duration * 2 / 3)))
+attract_began=""
+fault() {
+  faults=$((faults + 1))
+  echo "  $*"
+}
 echo "monkey: seed $seed, $duration s on two monitors"
 while [ $SECONDS -lt $end ]; do
+  if [ ${#away[@]} -gt 0 ] && [ $SECONDS -ge "${away[0]}" ]; then
+    away=("${away[@]:1}")
+    ended=$(attract_count ends)
+    if wait_until 15 attract_since begins "$(attract_count begins)"; then
+      attract_began=$ended
+    else
+      fault "attract mode did not begin after act $acts"
+    fi
+  fi
   act
-  # Whatever the act left pressed is let go in the same call.
+  # Whatever the act left pressed is let go in the same call; xdotool's `type` takes all its
+  # call's further words as text (and leaves nothing pressed).
   # shellcheck disable=SC2086
-  xdotool $words keyup alt ctrl shift super >/dev/null 2>&1 || true
+  if [[ $words == type* ]]; then
+    xdotool $words >/dev/null 2>&1 || true
+  else
+    xdotool $words keyup alt ctrl shift super >/dev/null 2>&1 || true
+  fi
   acts=$((acts + 1))
   if ! program_lives; then
     crashes=1
     echo "  CRASH after act $acts ($words)"
     break
+  fi
+  if [ -n "$attract_began" ]; then
+    wait_until 3 attract_since ends "$attract_began" ||
+      fault "attract mode did not end at act $acts ($words)"
+    attract_began=""
+    next_look=$SECONDS  # and whether the lock stands, at once
   fi
   [ $SECONDS -ge $next_look ] || continue
   looks=$((looks + 1))
@@ -144,6 +184,10 @@ while [ $SECONDS -lt $end ]; do
 done
 lock_stands >/dev/null || { why=$(lock_stands) || true; echo "  at the end: $why"; escapes=$((escapes + 1)); }
 import -window root "$out/monkey.png" 2>/dev/null || true
+if [ $crashes = 0 ] && ! wait_until 3 credit_record_is coins $coins; then
+  fault "$coins coins pressed, $(credit_record coins) counted"
+fi
 
-echo "monkey: $acts acts, $looks looks, $escapes escapes, $crashes crashes, $hangs hangs (seed $seed)"
-[ $((escapes + crashes + hangs)) = 0 ] || fail "the monkey got out or the program failed (seed $seed)"
+echo "monkey: $acts acts, $looks looks, $coins coins, $escapes escapes, $crashes crashes, $hangs hangs," \
+  "$faults faults of coins or attract mode (seed $seed)"
+[ $((escapes + crashes + hangs + faults)) = 0 ] || fail "the monkey got out or the program failed (seed $seed)"

@@ -5,11 +5,14 @@
 #include "jukebox_screen/jukebox_window.h"
 
 #include "jukebox_screen/song_list_view.h"
+#include "jukebox_screen/venue_screen.h"
 #include "platform/media_player.h"
 #include "platform/mini_player_controls.h"
 #include "platform/mini_player_layout.h"
 #include "platform/physical_size.h"
 #include "support/jukebox_elements.h"
+#include "venue/credit_file.h"
+#include "venue/credit_rules.h"
 
 #include <QLabel>
 #include <QScreen>
@@ -149,7 +152,56 @@ private slots:
         QCOMPARE(playPause->geometry(), g.playPause);
     }
 
+    // The guests' credits in the title strip, with the widest balance and the longest refusal:
+    // shown whole, clear of every other element.
+    void theCreditBoxFitsTheTitleStrip() {
+        CreditRecord record;
+        record.credits.balance = kMaxCredits;
+        record.counters.since = QDate(2026, 1, 1);
+        const QString data = qEnvironmentVariable("XDG_DATA_HOME") + "/platterix";
+        QVERIFY(QDir().mkpath(data));
+        QFile file(data + "/credits.json");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(CreditRecordBytes(record));
+        file.close();
+        QDir().mkpath(QFileInfo(t_.drives->configFile()).path());
+        QFile config(t_.drives->configFile());
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("credits/enabled=true\n");
+        config.close();
+
+        JukeboxWindow& screen = shown(testing::ReloadedJukebox(t_, 12));
+        const auto* credits = Named<QLabel>(screen, "Credits");
+        QCOMPARE(screen.venue().creditsShown(), CreditsText(kMaxCredits));
+        creditsFit(screen, *credits);
+        screen.venue().sayInsertCoin(kMaxAlbumPrice, /*wholeAlbum=*/true);
+        QCOMPARE(screen.venue().creditsShown(), InsertCoinText(kMaxAlbumPrice, true));
+        creditsFit(screen, *credits);
+    }
+
 private:
+    static void creditsFit(const JukeboxWindow& screen, const QLabel& credits) {
+        const QRect box = credits.geometry();
+        QVERIFY(credits.isVisible());
+        QVERIFY(screen.rect().contains(box));
+        // In the title strip, above the album wall.
+        QVERIFY(box.bottom() < Image1(screen, 0)->geometry().top());
+        // The letters fit the box (the longest refusal made smaller to fit).
+        const QFontMetrics metrics(credits.font());
+        const QString text = credits.text();
+        QVERIFY2(metrics.horizontalAdvance(text) <= box.width() && metrics.height() <= box.height(),
+                 qPrintable(QString("'%1' needs %2x%3, has %4x%5")
+                                .arg(text).arg(metrics.horizontalAdvance(text)).arg(metrics.height())
+                                .arg(box.width()).arg(box.height())));
+        // Nothing else shown there: the logo, the search, the Minimize label, the lines.
+        for (const QWidget* other : screen.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other == &credits || !other->isVisible()) continue;
+            QVERIFY2(!other->geometry().intersects(box),
+                     qPrintable(QString("%1 (%2) over the credits")
+                                    .arg(other->objectName(), other->metaObject()->className())));
+        }
+    }
+
     static JukeboxWindow& shown(JukeboxWindow& screen) {
         screen.releaseScreen();
         screen.comeForward();
