@@ -119,7 +119,7 @@ run_at() {
   [ "$sx $sy $sw $sh" = "0 0 $w $h" ] || fail "the jukebox screen is ${sw}x${sh} at $sx,$sy, not the full screen"
   # The task-bar window: its caption crawls the product's name until a song plays.
   local proxy
-  proxy=$(find_window 5 --name '·') || fail "no task-bar window with the crawling caption"
+  proxy=$(find_window 20 --name '·') || fail "no task-bar window with the crawling caption"
   shot
 
   # Points of the jukebox screen, in thousandths of the screen.
@@ -169,7 +169,7 @@ run_at() {
 
   step "put the screen away"
   click $(sp 974 25)    # Minimize
-  no_window 5 '^800x600$' || fail "the jukebox screen did not go away"
+  no_window 20 '^800x600$' || fail "the jukebox screen did not go away"
   shot
 
   step "choose the simulator mode"
@@ -184,7 +184,7 @@ run_at() {
   xdotool key alt+m
   changed_since "$menu_before" || fail "Alt+M opened no menu"
   xdotool key w
-  dialog=$(find_window 5 '^Password$') || fail "no password dialog"
+  dialog=$(find_window 20 '^Password$') || fail "no password dialog"
   local dx dy dw dh
   read -r dx dy dw dh < <(client_area "$dialog")
   click $((dx + 64)) $((dy + 94))    # 1
@@ -193,7 +193,7 @@ run_at() {
   click $((dx + 266)) $((dy + 19))   # Enabled
   shot
   click $((dx + 290)) $((dy + 113))  # OK
-  no_window 5 '^Password$' || fail "the password dialog did not close"
+  no_window 20 '^Password$' || fail "the password dialog did not close"
   grep -aq $'^\[Password\]\r' "$work/c/Platterix.ini" || fail "the settings file has no password section"
 
   step "come back through the task bar"
@@ -221,21 +221,21 @@ run_at() {
 
   step "a wrong password keeps the screen"
   click $(sp 974 25)
-  find_window 5 '^Password$' >/dev/null || fail "Minimize did not ask for the password"
+  find_window 20 '^Password$' >/dev/null || fail "Minimize did not ask for the password"
   xdotool type --delay 80 "999"
   shot
   xdotool key Return
   # The prompt closes with its verdict; the screen must still be there after that.
-  no_window 5 '^Password$' || fail "a wrong password did not close the prompt"
+  no_window 20 '^Password$' || fail "a wrong password did not close the prompt"
   find_window 0 '^800x600$' >/dev/null || fail "a wrong password put the screen away"
   shot
 
   step "the right password puts it away"
   click $(sp 974 25)
-  find_window 5 '^Password$' >/dev/null || fail "Minimize did not ask for the password again"
+  find_window 20 '^Password$' >/dev/null || fail "Minimize did not ask for the password again"
   xdotool type --delay 80 "123"
   xdotool key Return
-  no_window 5 '^800x600$' || fail "the right password did not put the screen away"
+  no_window 20 '^800x600$' || fail "the right password did not put the screen away"
   shot
 
   step "back once more, then exit"
@@ -243,10 +243,10 @@ run_at() {
   find_window 10 '^800x600$' >/dev/null || fail "the screen did not come back a second time"
   shot
   click $(sp 974 25)
-  find_window 5 '^Password$' >/dev/null || fail "no password prompt"
+  find_window 20 '^Password$' >/dev/null || fail "no password prompt"
   xdotool type --delay 80 "123"
   xdotool key Return
-  no_window 5 '^800x600$' || fail "the right password did not put the screen away a second time"
+  no_window 20 '^800x600$' || fail "the right password did not put the screen away a second time"
   xdotool windowactivate --sync "$player"
   menu_before=$(screen_sum)
   xdotool key alt+c

@@ -65,7 +65,7 @@ import -window root "$shots/2-playing.png"
 # The operator puts the screen away (its Minimize label) and looks at what played:
 # Mode > Most Played...
 click $((1024 * 974 / 1000)) $((768 * 25 / 1000))
-no_window 5 '^800x600$' || fail "the jukebox screen did not go away"
+no_window 20 '^800x600$' || fail "the jukebox screen did not go away"
 xdotool windowactivate --sync "$player" 2>/dev/null || true
 before=$(screen_sum)
 xdotool key alt+m

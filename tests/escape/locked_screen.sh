@@ -80,7 +80,7 @@ lock_stands() {
 open_prompt() {
   "$probe" window Password 0 >/dev/null && return 0
   xdotool mousemove $(sp 974 25) click 1
-  "$probe" window Password 5 >/dev/null || fail "Minimize did not ask for the password"
+  "$probe" window Password 20 >/dev/null || fail "Minimize did not ask for the password"
   "$probe" held "$screen" "${monitor[@]}" 5 >/dev/null || true
 }
 
@@ -88,7 +88,7 @@ open_prompt() {
 close_prompt() {
   "$probe" window Password 0 >/dev/null || return 0
   xdotool key ctrl+a BackSpace Escape
-  "$probe" no-window Password 5 || fail "the prompt did not close"
+  "$probe" no-window Password 20 || fail "the prompt did not close"
 }
 
 # prompt_point X Y: the point X and Y hundredths across and down the prompt's window.

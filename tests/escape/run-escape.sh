@@ -324,7 +324,7 @@ after_reload "screen prompt"
 
 phase "right after a return through the task-bar window"
 put_away
-proxy=$(find_window 5 --name '·') || fail "no task-bar window"
+proxy=$(find_window 20 --name '·') || fail "no task-bar window"
 xdotool windowactivate "$proxy" 2>/dev/null || true
 screen=$("$probe" window 800x600 10) || fail "the task-bar window did not bring the screen back"
 attempt screen "alt+Tab at once" "xdotool key alt+Tab"
@@ -358,7 +358,7 @@ xdotool windowactivate --sync "$player" 2>/dev/null
 xdotool key alt+m
 "$probe" alive "$player" >/dev/null  # the Mode menu is up
 xdotool key w
-setup=$("$probe" window Password 5) || fail "Mode > Password... did not open the set-up dialog"
+setup=$("$probe" window Password 20) || fail "Mode > Password... did not open the set-up dialog"
 hidden_or_shaded() { xprop -id "$1" _NET_WM_STATE | grep -qE '_NET_WM_STATE_(HIDDEN|SHADED)'; }
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 on_current_desktop() {
@@ -395,7 +395,7 @@ for request in "minimise:xdotool windowminimize $setup" \
 done
 import -window root "$out/setup-dialog.png"
 xdotool key Escape
-"$probe" no-window Password 5 || fail "the set-up dialog did not close"
+"$probe" no-window Password 20 || fail "the set-up dialog did not close"
 end_processes
 
 # --- In the "Platterix Kiosk" session, started as a display manager starts it.

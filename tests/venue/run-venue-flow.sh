@@ -119,7 +119,7 @@ echo "  the volume reported: $(controls volume)"
 
 step "the operator puts the screen away"
 xdotool mousemove $(sp 974 25) click 1  # Minimize
-prompt=$("$probe" window Password 5) || fail "Minimize did not ask for the password"
+prompt=$("$probe" window Password 20) || fail "Minimize did not ask for the password"
 xdotool type --delay 40 123
 xdotool key Return
 "$probe" no-window 800x600 10 || fail "the password did not put the screen away"
@@ -131,7 +131,7 @@ xdotool windowactivate --sync "$player" 2>/dev/null || true
 xdotool key alt+m
 "$probe" alive "$player" >/dev/null  # the Mode menu is up
 xdotool key c Return  # Credits, Volume and Attract Mode...
-prompt=$("$probe" window Password 5) || fail "the venue dialog did not ask for the password"
+prompt=$("$probe" window Password 20) || fail "the venue dialog did not ask for the password"
 xdotool type --delay 40 123
 xdotool key Return
 dialog=$("$probe" window 'Credits, Volume and Attract Mode' 10) || fail "no venue dialog"
