@@ -975,6 +975,10 @@ void MpvMediaPlayer::handleEvent(const mpv_event& event) {
                 // No fault of the song: it is held and tried again with the output.
                 // A song tried again keeps the place where its sound stopped first.
                 held_ = {path, held_.path == path ? held_.position : position};
+                // No crossfade while the song waits: a second core made for the next song
+                // meanwhile (its start was told before the output failed) goes, and with it
+                // what it holds. A crossfade makes a new one once sound goes out.
+                dropSpare();
                 showState();
                 outputFailed(outputFailureReason());
                 break;

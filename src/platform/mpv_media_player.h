@@ -96,6 +96,8 @@ public:
     // libmpv cores made over the player's life: the first, one for each start after libmpv
     // failed or quit, and the second one a crossfade needs.
     int coresCreated() const { return coresCreated_; }
+    // The second core, for crossfades, is running.
+    bool hasSecondCore() const { return spare_.mpv != nullptr; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

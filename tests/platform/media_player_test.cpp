@@ -242,10 +242,17 @@ private slots:
 
         player.open(kLongSong);
         QTRY_VERIFY_WITH_TIMEOUT(player.outputState().failedTries() >= 2, kWaitMs);
+        // (A crossfade may have made its second core for the next song before the output
+        // was known to fail; it is dropped with the failure.)
+        const int cores = player.coresCreated();
+        QVERIFY2(cores <= (fadeSeconds > 0 ? 2 : 1), qPrintable(QString::number(cores)));
+        const int tries = player.outputState().failedTries();
+        QTRY_VERIFY_WITH_TIMEOUT(player.outputState().failedTries() > tries, kWaitMs);
+        QCOMPARE(player.coresCreated(), cores);  // none per try
         QCOMPARE(lost.count(), 1);
         QCOMPARE(player.heldFile(), drives_->native(kLongSong));
-        QCOMPARE(player.coresCreated(), 1);
         QCOMPARE(player.preparedFile(), QString());
+        QVERIFY(!player.hasSecondCore());
 
         player.setSoundOutput("null");
         QTRY_COMPARE_WITH_TIMEOUT(back.count(), 1, kWaitMs);
