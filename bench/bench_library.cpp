@@ -5,6 +5,7 @@
 #include "settings/settings_file.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -151,6 +152,10 @@ QStringList GenerateSearchLibrary(const QString& root) {
 }
 
 double InspectPeakMiB(const char* program, const QString& root, const QStringList& arguments) {
+    return RunInspector(program, root, arguments).peakMiB;
+}
+
+InspectRun RunInspector(const char* program, const QString& root, const QStringList& arguments) {
     std::vector<QByteArray> words = {program};
     for (const QString& argument : arguments) words.push_back(argument.toLocal8Bit());
     std::vector<char*> argv;
@@ -158,6 +163,8 @@ double InspectPeakMiB(const char* program, const QString& root, const QStringLis
     argv.push_back(nullptr);
     const QByteArray drives = "PLATTERIX_DRIVES=c=" + QFile::encodeName(root + "/c");
     std::fflush(stdout);
+    QElapsedTimer clock;
+    clock.start();
     const pid_t child = ::fork();
     if (child == 0) {
         ::putenv(const_cast<char*>(drives.constData()));
@@ -168,8 +175,11 @@ double InspectPeakMiB(const char* program, const QString& root, const QStringLis
     int status = 0;
     rusage usage{};
     ::wait4(child, &status, 0, &usage);
+    const double wallMs = clock.nsecsElapsed() / 1e6;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) qFatal("%s failed", program);
-    return usage.ru_maxrss / 1024.0;
+    const double cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    return {usage.ru_maxrss / 1024.0, wallMs, cpuMs};
 }
 
 QStringList LibraryEntries(const QString& root) {

@@ -23,6 +23,14 @@ QStringList GenerateSearchLibrary(const QString& root);
 // counts its parent's memory until it runs the program.
 double InspectPeakMiB(const char* program, const QString& root, const QStringList& arguments);
 
+// One run of the inspector as above: its peak memory, and its wall clock and CPU time (ms).
+struct InspectRun {
+    double peakMiB = 0;
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+InspectRun RunInspector(const char* program, const QString& root, const QStringList& arguments);
+
 // The entries of a library made before, read from its settings file; empty when there is none.
 QStringList LibraryEntries(const QString& root);
 

@@ -1,7 +1,8 @@
 // Times the reload's loading loop on a generated library of 2000 playlists x 100 songs
 // (plain lists, extended M3U and grouped PLS mixed; relative song paths, half of them
 // existing) against a baseline that only reads the same lines and stat()s the same
-// candidate paths, and measures the peak memory of `platterix-inspect settings` there.
+// candidate paths; times `platterix-inspect settings` there against the loop, and measures
+// its peak memory.
 //
 //   load_bench [--library DIR] [--runs N]
 //
@@ -129,10 +130,15 @@ int main(int argc, char* argv[]) {
     long checked = baseline(root, entries, &found);  // warms the caches for both
     platterix::LoadCatalogue(list, *catalogue, fs);
 
-    std::vector<double> ours, plain, oursCpu, plainCpu;
+    std::vector<double> ours, plain, oursCpu, plainCpu, inspect, inspectCpu;
     for (int r = 0; r < runs; ++r) {
         timeOnce([&] { checked = baseline(root, entries, &found); }, plain, plainCpu);
         timeOnce([&] { platterix::LoadCatalogue(list, *catalogue, fs); }, ours, oursCpu);
+        // The whole inspector: start, settings, the same loading, every Album's cover.
+        const platterix::bench::InspectRun run =
+            platterix::bench::RunInspector(PLATTERIX_INSPECT_PATH, root, {"settings"});
+        inspect.push_back(run.wallMs);
+        inspectCpu.push_back(run.cpuMs);
     }
     long songs = 0;
     for (int a = 1; a <= catalogue->AlbumCount; ++a) songs += catalogue->songCount(a);
@@ -145,6 +151,11 @@ int main(int argc, char* argv[]) {
     std::printf("ratio: %.2fx, per run %s (CPU: %.2fx, per run %s) (goal: at most 1.5x)\n",
                 median(ours) / median(plain), qPrintable(ratioRange(ours, plain)),
                 median(oursCpu) / median(plainCpu), qPrintable(ratioRange(oursCpu, plainCpu)));
+    std::printf("platterix-inspect settings: %.0f ms (CPU %.0f ms); / loading loop: %.2fx, per "
+                "run %s (CPU: %.2fx, per run %s) (goal: at most 2x)\n",
+                median(inspect), median(inspectCpu), median(inspect) / median(ours),
+                qPrintable(ratioRange(inspect, ours)), median(inspectCpu) / median(oursCpu),
+                qPrintable(ratioRange(inspectCpu, oursCpu)));
     std::printf("platterix-inspect settings peak memory: %.0f MiB (goal: under 100 MiB)\n",
                 platterix::bench::InspectPeakMiB(PLATTERIX_INSPECT_PATH, root, {"settings"}));
     return 0;

@@ -8,6 +8,8 @@
 // Without --library the library is generated in a temporary folder and removed afterwards;
 // with it, a library left there by an earlier run is used again.
 
+#include "spread.h"
+
 #include "catalogue/album_folder_scan.h"
 #include "catalogue/playlist_maker.h"
 #include "catalogue/song_tags.h"
@@ -101,15 +103,9 @@ qint64 makePlaylists(const QString& root, int& made) {
     return elapsed;
 }
 
-struct Figures {
-    double median, low, high;
-};
-
-Figures figuresOf(std::vector<qint64> ns) {
-    std::sort(ns.begin(), ns.end());
-    const std::size_t n = ns.size();
-    const double median = n % 2 ? ns[n / 2] : (ns[n / 2 - 1] + ns[n / 2]) / 2.0;
-    return {median / 1e6, ns.front() / 1e6, ns.back() / 1e6};
+platterix::bench::Spread figuresOf(const std::vector<qint64>& ns) {
+    const platterix::bench::Spread s = platterix::bench::SpreadOf(ns);
+    return {s.median / 1e6, s.low / 1e6, s.high / 1e6};
 }
 
 }  // namespace
@@ -143,8 +139,8 @@ int main(int argc, char* argv[]) {
         maker.push_back(makePlaylists(root, made));
     }
     removePlaylists(root);
-    const Figures b = figuresOf(baseline);
-    const Figures m = figuresOf(maker);
+    const platterix::bench::Spread b = figuresOf(baseline);
+    const platterix::bench::Spread m = figuresOf(maker);
     std::printf("reading the tags alone (%d songs): median %.0f ms (range %.0f-%.0f) over %d runs\n",
                 songs, b.median, b.low, b.high, runs);
     std::printf("making the playlists (%d made):     median %.0f ms (range %.0f-%.0f) over %d runs\n",

@@ -26,13 +26,14 @@ std::unique_ptr<BoundedSongStream> BoundedSongStream::Open(const QString& native
     }
     // The stream takes the descriptor over and closes it.
     return std::unique_ptr<BoundedSongStream>(
-        new BoundedSongStream(fd, std::move(name), maxRead, maxTotal, cancelled));
+        new BoundedSongStream(fd, std::move(name), st.st_size, maxRead, maxTotal, cancelled));
 }
 
-BoundedSongStream::BoundedSongStream(int fd, QByteArray name, qint64 maxRead, qint64 maxTotal,
-                                     const std::atomic<bool>* cancelled)
+BoundedSongStream::BoundedSongStream(int fd, QByteArray name, qint64 size, qint64 maxRead,
+                                     qint64 maxTotal, const std::atomic<bool>* cancelled)
     : TagLib::FileStream(fd, true),
       name_(std::move(name)),
+      sizeAtOpen_(size),
       maxRead_(maxRead),
       maxTotal_(maxTotal),
       cancelled_(cancelled) {}

@@ -28,12 +28,15 @@ public:
 
     // Some read was refused.
     bool refused() const { return refused_; }
+    // The file's size when it was opened.
+    qint64 sizeAtOpen() const { return sizeAtOpen_; }
 
 private:
-    BoundedSongStream(int fd, QByteArray name, qint64 maxRead, qint64 maxTotal,
+    BoundedSongStream(int fd, QByteArray name, qint64 size, qint64 maxRead, qint64 maxTotal,
                       const std::atomic<bool>* cancelled);
 
     QByteArray name_;  // TagLib tells the container by the name's extension
+    const qint64 sizeAtOpen_;
     const qint64 maxRead_;
     const qint64 maxTotal_;
     const std::atomic<bool>* cancelled_;

@@ -21,6 +21,8 @@ namespace platterix {
 
 namespace {
 
+constexpr qint64 kSmallestTagWithPicture = 20;
+
 // The picture's bytes as TagLib holds them (shared, not copied); empty when there is none.
 using Picture = TagLib::ByteVector;
 
@@ -110,7 +112,9 @@ template <typename Use>
 auto withPicture(const QString& nativePath, const std::atomic<bool>* cancelled, Use use) {
     const std::unique_ptr<BoundedSongStream> stream = BoundedSongStream::Open(
         nativePath, kMaxEmbeddedTagBytes, kMaxEmbeddedTagBytes, cancelled);
-    if (!stream) return use(Picture());
+    // Too short for any tag with a picture in it (an ID3v2 header and frame header alone
+    // take 20 bytes): nothing to parse.
+    if (!stream || stream->sizeAtOpen() < kSmallestTagWithPicture) return use(Picture());
     const TagLib::FileRef ref(stream.get(), false);
     if (ref.isNull()) return use(Picture());
     const Picture picture = pictureOf(ref.file());

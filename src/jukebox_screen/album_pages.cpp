@@ -22,7 +22,7 @@ bool AlbumPages::holdsAlbum(int page, int slot) const {
 std::array<AlbumArt, kAlbumsPerPage> AlbumPages::artOf(int page) const {
     std::array<AlbumArt, kAlbumsPerPage> arts;
     for (int slot = 0; slot < kAlbumsPerPage && holdsAlbum(page, slot); ++slot)
-        arts[slot] = FindAlbumArt(catalogue_.AlbumPaths[AlbumOfSlot(page, slot)], fs_);
+        arts[slot] = arts_.find(catalogue_.AlbumPaths[AlbumOfSlot(page, slot)], fs_);
     return arts;
 }
 
@@ -35,8 +35,9 @@ QList<std::pair<int, AlbumArt>> AlbumPages::coversOf(int page) const {
 }
 
 void AlbumPages::FillAlbumPage(int page) {
-    // Each folder is listed once for the lookups of the three pages below, however many
-    // names are looked for in it.
+    // What each Album's folder holds is kept from turn to turn while the folder is unchanged;
+    // a folder looked into is listed once for the three pages below, however many names are
+    // looked for in it.
     const FileSystem::ListingCacheScope listings(fs_);
     const std::array<AlbumArt, kAlbumsPerPage> arts = artOf(page);
     effects_.newCoverPage();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/album_art.h"
+#include "catalogue/album_art_memo.h"
 #include "catalogue/model.h"
 
 #include <QList>
@@ -31,6 +32,10 @@ public:
     // Titles stay only over covers that hold a picture (their own or the default one).
     void hideTitlesWithoutPicture();
 
+    // What the Albums' folders hold is looked up again (at a RELOAD).
+    void forgetArt() { arts_.clear(); }
+    const AlbumArtMemo& artMemo() const { return arts_; }
+
     // The Back button: from a song list back to the queue.
     void Command2_MouseUp();
     void Command2_Click();
@@ -46,6 +51,7 @@ private:
     const Catalogue& catalogue_;
     const FileSystem& fs_;
     BrowseEffects& effects_;
+    mutable AlbumArtMemo arts_;
 };
 
 }  // namespace platterix

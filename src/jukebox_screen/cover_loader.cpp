@@ -121,7 +121,10 @@ void CoverLoader::work(const Job& job) {
             if (known) picture = *found;
         }
         if (!known) {
-            picture = FindSongPicture(request.songs, &cancelled_);
+            picture = FindSongPicture(request.songs.isEmpty() && request.findSongs
+                                          ? request.findSongs()
+                                          : request.songs,
+                                      &cancelled_);
             if (cancelled_) return;
             QMutexLocker lock(&mutex_);
             if (job.generation != generation_) return;

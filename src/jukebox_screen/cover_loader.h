@@ -12,6 +12,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 namespace platterix {
@@ -29,11 +30,13 @@ class CoverLoader : public QObject {
     Q_OBJECT
 public:
     // An Album's cover to find: its number, what its folder holds, and (when its picture is
-    // to be looked for in its songs) its songs (SongsOfAlbum).
+    // to be looked for in its songs) its songs (SongsOfAlbum), or, when `songs` is empty, what
+    // finds them: that looks on disk, and runs on a worker thread.
     struct Request {
         int album = 0;
         AlbumArt art;
         QList<PictureSource> songs;
+        std::function<QList<PictureSource>()> findSongs;
     };
 
     // What there is for an Album right now.

@@ -570,6 +570,7 @@ void JukeboxWindow::releaseScreen() {
 
 void JukeboxWindow::forgetCovers() {
     covers_.clear();
+    pages_.forgetArt();
     coverAwaited_.fill(0);
 }
 
@@ -689,9 +690,16 @@ QSize JukeboxWindow::coverBox() const {
 }
 
 CoverLoader::Request JukeboxWindow::coverRequest(int album, const AlbumArt& art) const {
-    CoverLoader::Request request{album, art, {}};
-    if (!art.picture && art.songsNext && !covers_.songsKnown(album))
-        request.songs = SongsOfAlbum(catalogue_, album, context_.fs);
+    CoverLoader::Request request{album, art, {}, {}};
+    if (art.picture || !art.songsNext || covers_.songsKnown(album)) return request;
+    // Which of the songs exist is looked up by the worker, with a file system of its own:
+    // a turn holds the screen's thread for no song's sake.
+    QStringList paths;
+    for (int k = 1; k <= catalogue_.songCount(album); ++k) paths.append(catalogue_.songPath(album, k));
+    request.findSongs = [paths, drives = context_.fs.driveMap()] {
+        const FileSystem fs(drives);
+        return SongsOfPaths(paths, fs);
+    };
     return request;
 }
 

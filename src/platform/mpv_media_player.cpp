@@ -21,6 +21,10 @@
 
 #include <mpv/client.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <clocale>
@@ -85,6 +89,12 @@ void SetLater(mpv_handle* core, const char* name, bool value) {
 void StopLater(mpv_handle* core) {
     const char* args[] = {"stop", nullptr};
     mpv_command_async(core, 0, args);
+}
+
+void ReleaseFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace
@@ -171,6 +181,7 @@ mpv_handle* MpvMediaPlayer::newCore(QString& error) {
         error = QStringLiteral("mpv_create failed");
         return nullptr;
     }
+    ++coresCreated_;
     const auto fail = [&](const QString& why) {
         error = why;
         mpv_terminate_destroy(core);
@@ -472,7 +483,10 @@ void MpvMediaPlayer::prepareNext(const QString& path) {
 }
 
 void MpvMediaPlayer::placeWanted() {
-    if (wanted_.isEmpty()) {
+    // Nothing follows a song held for the output: placed, the next song would be loaded,
+    // fail and be loaded again at every try (and want a second core for a crossfade). It is
+    // placed once the output works.
+    if (wanted_.isEmpty() || !held_.path.isEmpty()) {
         dropPrepared();
         dropAside();
         return;
@@ -716,6 +730,9 @@ void MpvMediaPlayer::endFade() {
 }
 
 void MpvMediaPlayer::outputFailed(const QString& reason) {
+    // A failed try leaves what libmpv's threads allocated for it freed but cached in their
+    // allocator's arenas, a few MB each time and in another arena each time: given back.
+    ReleaseFreedMemory();
     if (output_.failed(reason, SoundOutputState::Clock::now())) {
         emit soundOutputLost(output_.reason());
     }
@@ -724,8 +741,9 @@ void MpvMediaPlayer::outputFailed(const QString& reason) {
 
 void MpvMediaPlayer::outputWorks() {
     retryTimer_.stop();
-    held_ = Held();
+    const bool released = !std::exchange(held_, Held()).path.isEmpty();
     if (output_.works()) emit soundOutputBack();
+    if (released) placeWanted();
 }
 
 void MpvMediaPlayer::scheduleRetry() {
@@ -957,6 +975,10 @@ void MpvMediaPlayer::handleEvent(const mpv_event& event) {
                 // No fault of the song: it is held and tried again with the output.
                 // A song tried again keeps the place where its sound stopped first.
                 held_ = {path, held_.path == path ? held_.position : position};
+                // No crossfade while the song waits: a second core made for the next song
+                // meanwhile (its start was told before the output failed) goes, and with it
+                // what it holds. A crossfade makes a new one once sound goes out.
+                dropSpare();
                 showState();
                 outputFailed(outputFailureReason());
                 break;

@@ -93,6 +93,11 @@ public:
     QString setupError() const { return setupError_; }
     // The file held while the sound output fails (native path; empty when none).
     QString heldFile() const { return held_.path; }
+    // libmpv cores made over the player's life: the first, one for each start after libmpv
+    // failed or quit, and the second one a crossfade needs.
+    int coresCreated() const { return coresCreated_; }
+    // The second core, for crossfades, is running.
+    bool hasSecondCore() const { return spare_.mpv != nullptr; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -200,6 +205,7 @@ private:
     double mainGain_ = 1;   // the fade's gain of the song that counts
     double spareGain_ = 0;  // and of the second core's
     QString setupError_;
+    int coresCreated_ = 0;
     std::atomic<bool> drainPosted_{false};
     StreamTracker tracker_;
 

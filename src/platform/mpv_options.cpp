@@ -8,6 +8,11 @@ std::vector<MpvOption> mpvOptions(const QByteArray& audio) {
     std::vector<MpvOption> options{
         {"config", "no"},
         {"load-scripts", "no"},
+        // libmpv's own scripts (the statistics overlay, the console, automatic profiles)
+        // would each keep a Lua interpreter and its thread for nothing the jukebox uses.
+        {"load-stats-overlay", "no"},
+        {"load-osd-console", "no"},
+        {"load-auto-profiles", "no"},
         {"ytdl", "no"},
         {"input-default-bindings", "no"},
         {"osc", "no"},

@@ -1,7 +1,13 @@
 #include "catalogue/album_art.h"
+#include "catalogue/album_art_memo.h"
 #include "catalogue/embedded_picture.h"
 #include "catalogue_fixture.h"
 #include "support/song_files.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace platterix {
 namespace {
@@ -136,6 +142,61 @@ TEST_F(AlbumArtTest, SongsThatCannotCarryThePictureAreSkipped) {
     ASSERT_TRUE(QFile::remove(native(songs_[2])));
     EXPECT_TRUE(ReadPictureBytes(*art.picture).isEmpty());
     EXPECT_FALSE(albumArt().picture);
+}
+
+// A page turn asks again for the same Albums: what their folders hold comes from memory
+// until the folder changes. Folder times are set by hand, as a name added within the same
+// clock tick of the file system would leave them as they were.
+TEST_F(AlbumArtTest, KeptUntilTheFolderChangesOrAllIsForgotten) {
+    writeAlbum();
+    const QString folder = native("c:\\music");
+    const auto setFolderTime = [&](int seconds) {
+        const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0), 0);
+    };
+    setFolderTime(1000);
+    AlbumArtMemo memo;
+    const QString rock = "c:\\music\\Rock.m3u";
+    EXPECT_FALSE(memo.find(rock, fs()).picture);
+    EXPECT_TRUE(memo.find(rock, fs()).songsNext);
+    EXPECT_EQ(memo.lookups(), 1);
+
+    // Added while the folder's time stays: not seen (the folder tells what changed).
+    writeFile("c:\\music\\Rock.jpg", "one");
+    setFolderTime(1000);
+    EXPECT_FALSE(memo.find(rock, fs()).picture);
+    setFolderTime(1001);
+    AlbumArt art = memo.find(rock, fs());
+    EXPECT_EQ(shown(art), "c:\\music\\Rock.jpg");
+    EXPECT_EQ(art.picture->size, 3);
+    EXPECT_EQ(memo.lookups(), 2);
+
+    // Written over in place: the folder stays, the kept picture's size follows the file.
+    writeFile("c:\\music\\Rock.jpg", "longer");
+    setFolderTime(1001);
+    art = memo.find(rock, fs());
+    EXPECT_EQ(art.picture->size, 6);
+    EXPECT_EQ(memo.lookups(), 2);
+
+    // Removed behind the folder's back: looked up again rather than shown as gone.
+    QFile::remove(native("c:\\music\\Rock.jpg"));
+    setFolderTime(1001);
+    EXPECT_FALSE(memo.find(rock, fs()).picture);
+    EXPECT_EQ(memo.lookups(), 3);
+
+    // Each playlist is its own entry, and clear() forgets them all.
+    writePlaylist("c:\\music\\Jazz.m3u", {"1.mp3"});
+    writeFile("c:\\music\\Jazz.gif");
+    setFolderTime(1001);
+    EXPECT_EQ(shown(memo.find("c:\\music\\Jazz.m3u", fs())), "c:\\music\\Jazz.gif");
+    EXPECT_EQ(memo.lookups(), 4);
+    memo.clear();
+    EXPECT_FALSE(memo.find(rock, fs()).picture);
+    EXPECT_EQ(memo.lookups(), 5);
+    // A folder that has gone is never answered from memory.
+    EXPECT_EQ(memo.find("c:\\gone\\Rock.m3u", fs()).title, "Rock");
+    EXPECT_EQ(memo.find("c:\\gone\\Rock.m3u", fs()).title, "Rock");
+    EXPECT_EQ(memo.lookups(), 7);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ qint64 peakMiB() {
 CoverLoader::Request fileCover(int album, const QString& path) {
     AlbumArt art;
     art.picture = PictureSource::OfFile(path);
-    return {album, art, {}};
+    return {album, art, {}, {}};
 }
 
 }  // namespace
@@ -205,7 +205,7 @@ private slots:
         QTemporaryDir dir;
         const QSize box(40, 40);
         // Album 1: the picture is in its second song; album 2: no song carries one.
-        QList<CoverLoader::Request> albums = {{1, {}, {}}, {2, {}, {}}};
+        QList<CoverLoader::Request> albums = {{1, {}, {}, {}}, {2, {}, {}, {}}};
         for (int album = 1; album <= 2; ++album) {
             albums[album - 1].art.songsNext = true;
             for (int k = 1; k <= 2; ++k) {
@@ -239,6 +239,35 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(loader.cover(2, albums[1].art, box).state,
                                   CoverLoader::Cover::State::Ready, 20000);
         QCOMPARE(loader.songPicture(2), albums[1].songs[0]);
+    }
+
+    // Which songs exist is looked up on disk: by a worker, once per Album, never by the
+    // thread that asks (the screen's, in the middle of a page turn).
+    void theSongsAreFoundByAWorkerOnce() {
+        QTemporaryDir dir;
+        const QSize box(40, 40);
+        const QString song = dir.filePath("1.flac");
+        QVERIFY(testing::MakeSong(song));
+        QVERIFY(testing::EmbedPicture(song, testing::PictureBytes("PNG", 0x00ff00, 40),
+                                      "image/png"));
+        std::atomic<int> calls{0};
+        std::atomic<bool> onCaller{false};
+        QThread* const caller = QThread::currentThread();
+        CoverLoader::Request request{1, {}, {}, [&] {
+                                         ++calls;
+                                         if (QThread::currentThread() == caller) onCaller = true;
+                                         return QList<PictureSource>{PictureSource::InSong(song)};
+                                     }};
+        request.art.songsNext = true;
+        CoverLoader loader;
+        QSignalSpy done(&loader, &CoverLoader::coverDone);
+        loader.showNow({request}, box);
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
+        QCOMPARE(loader.cover(1, request.art, box).picture.pixelColor(20, 20), QColor(Qt::green));
+        loader.ahead({request, request}, box);
+        loader.waitUntilIdle();
+        QCOMPARE(calls.load(), 1);
+        QVERIFY(!onCaller);
     }
 
     // Leaving while a large picture is decoded does not wait for the decoding: it is

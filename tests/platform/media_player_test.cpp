@@ -220,6 +220,47 @@ private slots:
         QVERIFY(player.soundOutputProblem().isEmpty());
     }
 
+    // Waiting for an output costs what idle costs: each try loads the held song again into the
+    // one core, and nothing else. The next song the jukebox names waits too (placed behind the
+    // held song or aside in a second core, it would be loaded, fail and be loaded again at
+    // every try), and is placed as soon as the output works.
+    void waitingForAnOutputLoadsNothingButTheHeldSong_data() {
+        QTest::addColumn<int>("fadeSeconds");
+        QTest::newRow("gapless") << 0;
+        QTest::newRow("crossfade") << 3;
+    }
+    void waitingForAnOutputLoadsNothingButTheHeldSong() {
+        QFETCH(int, fadeSeconds);
+        ScopedAudio chosenDevice("");
+        MpvMediaPlayer player(*fs_, SoundChoices{"alsa/nonexistent", false});
+        player.setCrossfadeSeconds(fadeSeconds);
+        QSignalSpy lost(&player, &MediaPlayer::soundOutputLost);
+        QSignalSpy back(&player, &MediaPlayer::soundOutputBack);
+        const QString next = copyOfTone("c:\\music\\next.wav");
+        // As the jukebox does: the next song is named once the first one has started.
+        connect(&player, &MediaPlayer::newStream, &player, [&] { player.prepareNext(next); });
+
+        player.open(kLongSong);
+        QTRY_VERIFY_WITH_TIMEOUT(player.outputState().failedTries() >= 2, kWaitMs);
+        // (A crossfade may have made its second core for the next song before the output
+        // was known to fail; it is dropped with the failure.)
+        const int cores = player.coresCreated();
+        QVERIFY2(cores <= (fadeSeconds > 0 ? 2 : 1), qPrintable(QString::number(cores)));
+        const int tries = player.outputState().failedTries();
+        QTRY_VERIFY_WITH_TIMEOUT(player.outputState().failedTries() > tries, kWaitMs);
+        QCOMPARE(player.coresCreated(), cores);  // none per try
+        QCOMPARE(lost.count(), 1);
+        QCOMPARE(player.heldFile(), drives_->native(kLongSong));
+        QCOMPARE(player.preparedFile(), QString());
+        QVERIFY(!player.hasSecondCore());
+
+        player.setSoundOutput("null");
+        QTRY_COMPARE_WITH_TIMEOUT(back.count(), 1, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(player.preparedFile(), drives_->native(next), kWaitMs);
+        QVERIFY(player.heldFile().isEmpty());
+        player.stop();
+    }
+
     // Names that libmpv would take as an option or an address on its own command line.
     void namesLikeOptionsOrAddressesArePlainFiles_data() {
         QTest::addColumn<QString>("path");

@@ -102,6 +102,8 @@ int inspectSettings(std::FILE* out) {
     const FileSystem fs(RememberedDriveMap());
     SettingsState settings;
     ReadSettings(fs, settings);
+    // The folders listed by the loading serve the covers' lookups too: each listed once.
+    const FileSystem::ListingCacheScope listings(fs);
     auto catalogue = std::make_unique<Catalogue>();
     LoadCatalogue(settings.jukeboxList, *catalogue, fs);
 
