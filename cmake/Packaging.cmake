@@ -101,5 +101,12 @@ else()
     "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), libqt6sql6 (>= 6.4), libqt6dbus6 (>= 6.4), libmpv2, libssl3, ")
 endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+# Titles in Chinese, Japanese and Korean letters: the screen's fonts fall back to Noto CJK,
+# which Liberation lacks. Recommended: without it those titles show as boxes, nothing fails.
+if(CPACK_DEBIAN_PACKAGE_RECOMMENDS)
+  string(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS ", fonts-noto-cjk")
+else()
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
+endif()
 
 include(CPack)

@@ -1,9 +1,11 @@
 #include "playlist_maker.h"
 
 #include "platform/new_file.h"
+#include "song_title_line.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -37,24 +39,15 @@ QString trimEnds(QString text) {
     return text.mid(start, end - start);
 }
 
-// Text for a line of the playlist: control characters would end or break the line.
-QString oneLine(QString text) {
-    for (QChar& c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = u' ';
-    }
-    return text;
-}
-
 QString withoutExtension(const QString& fileName) {
     const qsizetype dot = fileName.lastIndexOf(u'.');
     return dot > 0 ? fileName.left(dot) : fileName;
 }
 
-QString songLineTitle(const AlbumSong& song) {
+QString songLine(const AlbumSong& song) {
     const SongTags& t = song.tags;
-    if (!t.title.isEmpty() && !t.artist.isEmpty()) return t.artist + QStringLiteral(" - ") + t.title;
-    if (!t.title.isEmpty()) return t.title;
-    return withoutExtension(song.fileName);
+    if (t.title.isEmpty()) return SongTitleLine(t.seconds, QString(), withoutExtension(song.fileName));
+    return SongTitleLine(t.seconds, t.artist, t.title);
 }
 
 QString albumArtist(const std::vector<AlbumSong>& songs) {
@@ -71,6 +64,17 @@ QString albumArtist(const std::vector<AlbumSong>& songs) {
         }
     }
     return shared;
+}
+
+// The disc every song of the folder names, when that is a second or later disc: such a folder
+// holds part of an album whatever it is called.
+int sharedLaterDisc(const std::vector<AlbumSong>& songs) {
+    int disc = 0;
+    for (const AlbumSong& song : songs) {
+        if (song.tags.disc <= 1 || (disc != 0 && song.tags.disc != disc)) return 0;
+        disc = song.tags.disc;
+    }
+    return disc;
 }
 
 bool canOpen(const QString& nativePath, int& error) {
@@ -103,7 +107,17 @@ QString FileNameFromText(const QString& text) {
     return trimEnds(name);
 }
 
-QString AlbumPlaylistName(const std::vector<AlbumSong>& songs, const QString& folderName) {
+int DiscOfFolder(const QString& folderName) {
+    // "CD1", "cd 2", "Disc 1", "Disk02", "Album (Disc 2)", "CD1 - Live": a word cd, disc or
+    // disk followed by a number of one or two digits.
+    static const QRegularExpression disc(QStringLiteral("(?:^|[^\\p{L}])(?:cd|disc|disk)[ _.-]?0*(\\d{1,2})(?!\\d)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = disc.match(folderName);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+QString AlbumPlaylistName(const std::vector<AlbumSong>& songs, const QString& folderName,
+                          const QString& parentFolderName) {
     QString album;
     for (const AlbumSong& song : songs) {
         if (!song.tags.album.isEmpty()) {
@@ -111,13 +125,19 @@ QString AlbumPlaylistName(const std::vector<AlbumSong>& songs, const QString& fo
             break;
         }
     }
+    int disc = DiscOfFolder(folderName);
+    if (disc == 0) disc = sharedLaterDisc(songs);
     QString name;
-    if (album.isEmpty()) {
-        name = FileNameFromText(folderName);
-    } else {
+    if (!album.isEmpty()) {
         const QString artist = albumArtist(songs);
-        name = FileNameFromText(artist.isEmpty() ? album : artist + QStringLiteral(" - ") + album);
+        name = artist.isEmpty() ? album : artist + QStringLiteral(" - ") + album;
+    } else if (disc > 0 && !parentFolderName.isEmpty() && DiscOfFolder(folderName) > 0) {
+        name = parentFolderName;  // "Album/CD1": the album is the folder above
+    } else {
+        name = folderName;
     }
+    if (disc > 0 && DiscOfFolder(name) != disc) name += QStringLiteral(" (Disc %1)").arg(disc);
+    name = FileNameFromText(name);
     return name.isEmpty() ? QStringLiteral("Playlist") : name;
 }
 
@@ -170,7 +190,7 @@ void SortAlbumSongs(std::vector<AlbumSong>& songs) {
 QByteArray AlbumPlaylistText(const std::vector<AlbumSong>& songs) {
     QString text = QStringLiteral("#EXTM3U\r\n");
     for (const AlbumSong& song : songs) {
-        text += QStringLiteral("#EXTINF:%1,%2\r\n").arg(song.tags.seconds).arg(oneLine(songLineTitle(song)));
+        text += songLine(song) + QStringLiteral("\r\n");
         text += song.fileName + QStringLiteral("\r\n");
     }
     return text.toUtf8();
@@ -272,7 +292,9 @@ PlaylistMakerReport MakeAlbumPlaylists(const QString& nativeFolder,
         }
         if (songs.empty()) continue;
         SortAlbumSongs(songs);
-        PendingPlaylist playlist{album.folder, AlbumPlaylistName(songs, QFileInfo(album.folder).fileName()), 1,
+        PendingPlaylist playlist{album.folder, AlbumPlaylistName(songs, QFileInfo(album.folder).fileName(),
+                                                                      QFileInfo(QFileInfo(album.folder).path()).fileName()),
+                                 1,
                                  static_cast<int>(songs.size()), AlbumPlaylistText(songs)};
         playlist.attempt = firstFreeAttempt(playlist.folder, playlist.name);
         const QString path = JoinNativePath(playlist.folder, numberedName(playlist.name, std::max(1, playlist.attempt)));

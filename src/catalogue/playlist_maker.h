@@ -23,10 +23,17 @@ struct AlbumSong {
 // the file), and the name is cut to a length every file system takes. Empty text stays empty.
 QString FileNameFromText(const QString& text);
 
+// The disc a folder's name names ("CD1", "Disc 2", "Album (disk 03)"), or 0.
+int DiscOfFolder(const QString& folderName);
+
 // The name of an album folder's playlist without extension: "Artist - Album" from the tags
 // (the album artist, else the artist all songs share, else "Various Artists"), or the album
-// alone when no song names an artist; the folder's name when no song names an album.
-QString AlbumPlaylistName(const std::vector<AlbumSong>& songs, const QString& folderName);
+// alone when no song names an artist; the folder's name when no song names an album, or the
+// folder above it when the folder is one disc of an album ("Album/CD2"). One disc of an album
+// (named so by its folder, or a second or later disc by its songs' tags) ends in " (Disc n)",
+// so the discs of one album never make playlists of the same name.
+QString AlbumPlaylistName(const std::vector<AlbumSong>& songs, const QString& folderName,
+                          const QString& parentFolderName = QString());
 
 // File names compared as people read them: runs of digits by their value ("2" before "10"),
 // the rest without regard to letter case.
@@ -36,9 +43,9 @@ bool NaturalLess(const QString& a, const QString& b);
 // number, songs without a track number after those with one; ties in file-name order.
 void SortAlbumSongs(std::vector<AlbumSong>& songs);
 
-// The extended M3U text of an album: "#EXTM3U", then per song "#EXTINF:<seconds>,<Artist -
-// Title>" (else the title, else the file name without extension) and the song's file name,
-// every line ending in CR LF, in UTF-8.
+// The extended M3U text of an album: "#EXTM3U", then per song its title line (SongTitleLine:
+// artist and title, else the title, else the file name without extension) and the song's
+// file name, every line ending in CR LF, in UTF-8.
 QByteArray AlbumPlaylistText(const std::vector<AlbumSong>& songs);
 
 // What making playlists did. Paths are native.

@@ -2,6 +2,7 @@
 
 #include "model.h"
 #include "playlist_header.h"
+#include "song_title_line.h"
 #include "platform/file_system.h"
 
 #include <QUrl>
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <vector>
 
 namespace platterix {
 
@@ -91,6 +94,23 @@ int linesCounted(const Catalogue& catalogue, int album, PlaylistLayout layout, i
     return lines;
 }
 
+// The titles of the songs whose title lines say where their artist ends (lines Make
+// Playlists writes), by line number; whether the album's artists differ is decided among them.
+std::map<int, QString> exactTitlesOf(const Catalogue& catalogue, int album, int count) {
+    std::vector<int> lines;
+    std::vector<SongTitleParts> parts;
+    for (int j = 2; j <= count; j += 2) {
+        if (auto read = ReadSongTitleLine(catalogue.AlbumLines(album, j))) {
+            lines.push_back(j);
+            parts.push_back(std::move(*read));
+        }
+    }
+    const std::vector<QString> shown = ShownSongTitles(parts);
+    std::map<int, QString> titles;
+    for (std::size_t n = 0; n < lines.size(); ++n) titles.emplace(lines[n], shown[n]);
+    return titles;
+}
+
 }  // namespace
 
 PlaylistLayout RecognizeLayout(const Catalogue& catalogue, int album) {
@@ -148,6 +168,8 @@ void ParseAlbumLines(Catalogue& catalogue, int album, int readCounter, const Fil
     const QString& albumPath = catalogue.AlbumPaths[album];
     const bool dashTitles =
         layout == PlaylistLayout::ExtendedM3u || layout == PlaylistLayout::GroupedPls;
+    const std::map<int, QString> exactTitles =
+        layout == PlaylistLayout::ExtendedM3u ? exactTitlesOf(catalogue, album, count) : std::map<int, QString>();
     for (int j = 1; j <= count; ++j) {
         QString& text = catalogue.AlbumLines(album, j);
         if (j % 2 == 1) {
@@ -155,7 +177,12 @@ void ParseAlbumLines(Catalogue& catalogue, int album, int readCounter, const Fil
         } else {
             // A title cut from a file name was written as the song's path: nothing more.
             if (writtenTitles) writtenTitles->append(dashTitles ? text : QString());
-            text = dashTitles ? TitleAfterDashOrComma(text) : TitleFromFileName(text);
+            const auto exact = exactTitles.find(j);
+            if (exact != exactTitles.end()) {
+                text = exact->second;
+            } else {
+                text = dashTitles ? TitleAfterDashOrComma(text) : TitleFromFileName(text);
+            }
         }
     }
     // With an even count the last song's path lies just above the count; resolve it too, so

@@ -15,7 +15,8 @@ PlaylistLayout RecognizeLayout(const Catalogue& catalogue, int album);
 
 // Turns the lines read into Album `album` into songs: title on line 2k, path on line 2k + 1,
 // each path resolved against the playlist's folder and each title cut to what the screen
-// shows. A playlist whose songs would not fit the table keeps its first songs that do.
+// shows (exactly, for the title lines Make Playlists writes; see song_title_line.h). A
+// playlist whose songs would not fit the table keeps its first songs that do.
 // `writtenTitles`, when given, receives each song's title line as the playlist wrote it,
 // before it was cut (song k at k - 1; empty where the title comes from the file name); it
 // stays empty for a playlist of no known layout.

@@ -19,13 +19,16 @@ namespace {
 // The program's configuration key of the folder of the Collection last opened or saved.
 const QString kFolderKey = QStringLiteral("collections/folder");
 
-// Qt's file dialog keeps its history and side bar in QtProject.conf, which every Qt program
-// of the user shares; ours goes to the program's own configuration folder instead, so the
-// drive side bar never turns up in other programs.
-void keepDialogStateToOurselves() {
+}  // namespace
+
+// Ours goes to the program's own configuration folder, so the drive side bar never turns up
+// in other programs and nothing is written outside the program's files.
+void KeepFileDialogStateToOurselves() {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        QFileInfo(ProgramConfig::defaultPath()).absolutePath());
 }
+
+namespace {
 
 // The side bar's model keeps each place's address in this role.
 constexpr int kSidebarUrlRole = Qt::UserRole + 1;
@@ -72,7 +75,11 @@ public:
     void accept() override {
         const QStringList files = selectedFiles();
         if (files.isEmpty()) return;
-        const QFileInfo file(files.first());
+        const QString typed = files.first();
+        // A Collection saved under a name without ".ctn" would never be listed by Open.
+        const bool extensionAdded =
+            acceptMode() == AcceptSave && QFileInfo(typed).suffix().compare(u"ctn", Qt::CaseInsensitive) != 0;
+        const QFileInfo file(extensionAdded ? typed + QStringLiteral(".ctn") : typed);
         QString problem;
         if (!file.dir().exists()) {
             problem = tr("The folder %1 does not exist.").arg(file.path());
@@ -84,6 +91,15 @@ public:
         if (!problem.isEmpty()) {
             ShowPlainMessage(this, QMessageBox::Warning, windowTitle(), problem);
             return;
+        }
+        // The name typed is not the file written: say so before a file of that name is replaced.
+        if (extensionAdded && file.exists()) {
+            QMessageBox question(QMessageBox::Question, PlainWindowTitle(windowTitle()),
+                                 tr("%1 already exists.\nDo you want to replace it?").arg(file.fileName()),
+                                 QMessageBox::Yes | QMessageBox::No, this);
+            question.setTextFormat(Qt::PlainText);
+            question.setDefaultButton(QMessageBox::No);
+            if (question.exec() != QMessageBox::Yes) return;
         }
         chosen_ = *fs_.fromNative(file.absoluteFilePath());
         QFileDialog::accept();
@@ -116,7 +132,7 @@ QString startFolder(const FileSystem& fs, const ProgramConfig& config) {
 
 QString ask(QWidget* parent, const FileSystem& fs, ProgramConfig& config, const QString& title,
             bool open) {
-    keepDialogStateToOurselves();
+    KeepFileDialogStateToOurselves();
     CollectionFileDialog dialog(parent, fs, title, open, startFolder(fs, config));
     if (dialog.exec() != QDialog::Accepted) return QString();
     const QString chosen = dialog.chosen();

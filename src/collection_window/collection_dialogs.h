@@ -9,7 +9,13 @@ namespace platterix {
 class FileSystem;
 class ProgramConfig;
 
-// The Collection file dialogs: one filter "Collection (*.ctn)", no default extension, links
+// Qt's file dialogs keep their history and side bar in QtProject.conf, which every Qt program
+// of the user shares; this sends ours to the program's own configuration folder. Called
+// before any file dialog is made.
+void KeepFileDialogStateToOurselves();
+
+// The Collection file dialogs: one filter "Collection (*.ctn)", Save As adding ".ctn" to a
+// name without it (and asking before that name replaces a file), links
 // returned as themselves, read-only files refused, no overwrite question. They open in the
 // folder of the Collection last opened or saved (kept in the program's configuration; c:\ at
 // first or when that folder is gone) and list the jukebox's drives by letter in their side

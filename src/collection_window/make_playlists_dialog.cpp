@@ -1,5 +1,7 @@
 #include "make_playlists_dialog.h"
 
+#include "collection_dialogs.h"
+
 #include "platform/file_system.h"
 #include "platform/text_codec.h"
 
@@ -37,6 +39,7 @@ void appendProblems(QString& text, const QString& heading, const std::vector<Sca
 }  // namespace
 
 QString AskMakePlaylistsFolder(QWidget* parent, const FileSystem& fs) {
+    KeepFileDialogStateToOurselves();
     QFileDialog dialog(parent, QStringLiteral("Make Playlists"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ShowDirsOnly);

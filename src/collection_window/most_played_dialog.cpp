@@ -1,5 +1,7 @@
 #include "most_played_dialog.h"
 
+#include "collection_dialogs.h"
+
 #include "history/most_played.h"
 #include "history/play_history.h"
 #include "platform/atomic_file.h"
@@ -128,6 +130,7 @@ bool MostPlayedDialog::exportTo(const QString& file) {
 }
 
 void MostPlayedDialog::exportClicked() {
+    KeepFileDialogStateToOurselves();
     const QString file = QFileDialog::getSaveFileName(
         this, QStringLiteral("Export Most Played"), QStringLiteral("most-played.csv"),
         QStringLiteral("CSV files (*.csv)"));

@@ -1,5 +1,7 @@
 #include "sound_menu.h"
 
+#include "platform/sound_device_caption.h"
+
 #include "platform/media_player.h"
 #include "settings/sound_config.h"
 
@@ -41,11 +43,7 @@ void SoundMenu::fillOutputs() {
     if (MediaPlayer* player = player_()) {
         for (const SoundDevice& device : player->soundDevices()) {
             if (device.name == u"auto") continue;
-            const QString caption = device.description.isEmpty() || device.description == device.name
-                                        ? device.name
-                                        : QStringLiteral("%1 (%2)").arg(device.description,
-                                                                        device.name);
-            add(caption, device.name);
+            add(SoundDeviceCaption(device.name, device.description), device.name);
             chosenListed = chosenListed || device.name == chosen;
         }
     }

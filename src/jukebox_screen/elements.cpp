@@ -10,6 +10,14 @@
 
 namespace platterix {
 
+bool LineFitsHeight(const QFontMetrics& metrics, int height) {
+    static const QString kTallAndDeep = QStringLiteral("\u00c5\u00c9\u00d6gjpqy|");
+    const QRect ink = metrics.tightBoundingRect(kTallAndDeep);
+    const int lineTop = (height - metrics.height()) / 2;
+    return metrics.height() <= height && lineTop + metrics.ascent() + ink.top() >= 0 &&
+           lineTop + metrics.ascent() + ink.bottom() < height;
+}
+
 QFont ShrunkToFit(QFont font, const std::function<bool(const QFontMetrics&)>& fits,
                   double smallest) {
     // A font sized in pixels has no point size to make smaller: a pixel at a time.
@@ -202,11 +210,13 @@ CoverElement::CoverElement(QWidget* parent) : QWidget(parent) {
 void CoverElement::setPicture(const QImage& picture) {
     picture_ = picture;
     update();
+    emit pictureRectChanged();
 }
 
 void CoverElement::clearPicture() {
     picture_ = QImage();
     update();
+    emit pictureRectChanged();
 }
 
 QRect CoverElement::pictureRect() const {

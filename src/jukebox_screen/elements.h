@@ -14,6 +14,10 @@ namespace platterix {
 // Small drawn elements of the jukebox screen. Each is a widget so that it can be shown,
 // hidden and placed on its own; none takes the keyboard focus.
 
+// Whether one line of text in this font, centred in `height` pixels as a label centres it,
+// keeps the ink of accented capitals and of descenders inside.
+bool LineFitsHeight(const QFontMetrics& metrics, int height);
+
 // The font made smaller, half a point at a time and not below `smallest` points (a font sized
 // in pixels: a pixel at a time, not below `smallest` pixels), until `fits` says its text fits.
 QFont ShrunkToFit(QFont font, const std::function<bool(const QFontMetrics&)>& fits,
@@ -134,9 +138,12 @@ public:
 signals:
     void pressed(Qt::MouseButton button);
     void clicked();
+    // The picture, or the element's size, changed: pictureRect() may have moved.
+    void pictureRectChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent*) override { emit pictureRectChanged(); }
     void mousePressEvent(QMouseEvent* event) override { press(event); }
     void mouseReleaseEvent(QMouseEvent* event) override { release(this, event); }
 

@@ -1,6 +1,7 @@
 #include "jukebox_window.h"
 
 #include "catalogue/album_art.h"
+#include "cover_frames.h"
 #include "cover_picture.h"
 #include "display_covers.h"
 #include "elements.h"
@@ -79,6 +80,8 @@ QLineF toLine(const LayoutLine& l) {
 
 QFont arial(double points, bool bold = false, bool italic = false) {
     QFont font(QStringLiteral("Arial"));
+    // Letters Arial (Liberation Sans) lacks, such as Japanese titles, come from Noto CJK.
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Noto Sans CJK JP")});
     font.setPointSizeF(points);
     font.setBold(bold);
     font.setItalic(italic);
@@ -200,6 +203,7 @@ void JukeboxWindow::buildElements() {
         connect(Image1[s], &CoverElement::pressed, this,
                 [this, s](Qt::MouseButton b) { selection_.PickWholeAlbum(s, b); });
         connect(Image1[s], &CoverElement::clicked, this, [this, s] { selection_.OpenAlbum(s); });
+        connect(Image1[s], &CoverElement::pictureRectChanged, this, [this, s] { fitFramesToCover(s); });
     }
     for (int s = 0; s < kSlotCount; ++s) {
         Label6[s] = MakePlainLabel<ClickableLabel>(this);
@@ -473,10 +477,11 @@ void JukeboxWindow::applyLayout(const JukeboxLayout& layout, const QScreen* disp
         Shape1[s]->setGeometry(toRect(layout.Shape1[s]));
         Label6[s]->setGeometry(toRect(layout.Label6[s]));
         if (style.shape1Width) Shape1[s]->setBorderWidth(*style.shape1Width);
-        setFontSize(Label6[s], style.label6FontSize);
+        if (style.label6FontSize) titlePoints_ = *style.label6FontSize;
     }
     for (int i = 0; i < kGridSegmentCount; ++i) {
-        if (style.line5Width) Line5[i]->setLineWidth(*style.line5Width);
+        if (style.line5Width) bandLineWidth_ = *style.line5Width;
+        Line5[i]->setLineWidth(bandLineWidth_);
         Line5[i]->setLine(toLine(layout.Line5[i]));
     }
     for (int i = 0; i < kFixedLineCount; ++i) fixedLines[i]->setLine(toLine(layout.lines[i]));
@@ -498,19 +503,30 @@ void JukeboxWindow::applyLayout(const JukeboxLayout& layout, const QScreen* disp
         {Label3, FixedBox::Label3}, {HScroll1, FixedBox::HScroll1}, {Command2, FixedBox::Command2},
     };
     for (const auto& [widget, box] : boxes) widget->setGeometry(toRect(layout[box]));
+    // The heading's letters, accents and descenders included, fit its height.
+    Label1->setFont(ShrunkToFit(Label1->font(), [this](const QFontMetrics& m) {
+        return LineFitsHeight(m, Label1->contentsRect().height());
+    }));
+    for (int s = 0; s < kSlotCount; ++s) fitTitle(s);
     HScroll1->setButtonWidth(
         PixelsForMillimetres(kTouchTargetMillimetres, dpi, ratio));
     QFont back = Command2->font();
     back.setPixelSize(std::max(kMinimumTextPixels, Command2->height() * 3 / 5));
     Command2->setFont(back);
     search_->layOut(layout, PixelsForMillimetres(kTouchTargetMillimetres, dpi, ratio));
+    for (int s = 0; s < kSlotCount; ++s) fitFramesToCover(s);
 }
 
 void JukeboxWindow::fitLogo(const JukeboxLayout& layout) {
     // The band's size, made smaller where the letters and their shadow would run past the end
     // of the strip behind them or be higher than it; then centred on the strip's height, the
     // shadow keeping its offset.
-    const LayoutRect& strip = layout[FixedBox::Image2];
+    // The letters run along the picture strip `Image2` and may be as high as the title strip
+    // between its top and bottom rules (the band's font sizes are meant for that height).
+    const LayoutRect& pictureStrip = layout[FixedBox::Image2];
+    const float ruleTop = layout[FixedLine::Line7].y1 + 1;
+    const float ruleBottom = layout[FixedLine::Line6_0].y1 - 1;
+    const LayoutRect strip{pictureStrip.left, ruleTop, pictureStrip.width, std::max(1.0f, ruleBottom - ruleTop)};
     QFont font = Label17[0]->font();
     if (layout.band->style.label17FontSize) font.setPointSizeF(*layout.band->style.label17FontSize);
     const float left = std::max(layout.Label17[0].left, layout.Label17[1].left);
@@ -663,6 +679,30 @@ void JukeboxWindow::setSegmentVisible(int segment, bool visible) {
     Line5[segment]->setVisible(visible);
 }
 
+void JukeboxWindow::placePlayingFrame(int slot) {
+    playingFrameSlot_ = slot;
+    fitFramesToCover(slot);
+}
+
+void JukeboxWindow::fitFramesToCover(int slot) {
+    if (!Image1[slot] || !Shape1[slot] || !HScroll1) return;  // still being built
+    const CoverElement* cover = Image1[slot];
+    const QRect drawn = cover->hasPicture() ? cover->pictureRect().translated(cover->pos()) : cover->geometry();
+    const CoverFrames frames =
+        FramesAroundCover(drawn, float(width()), float(height()), bandLineWidth_, HScroll1->y());
+    Shape1[slot]->setGeometry(frames.selection);
+    if (slot != playingFrameSlot_) return;
+    const SlotFrame& segments = SlotFrames()[static_cast<std::size_t>(slot)];
+    const std::pair<int, QLineF> placed[] = {{segments.top, frames.top},
+                                             {segments.bottom, frames.bottom},
+                                             {segments.left, frames.left},
+                                             {segments.right, frames.right}};
+    for (const auto& [segment, line] : placed) {
+        Line5[segment]->setLineWidth(frames.lineWidth);
+        Line5[segment]->setLine(line);
+    }
+}
+
 int JukeboxWindow::pageScrollValue() const {
     return HScroll1->value();
 }
@@ -757,6 +797,19 @@ bool JukeboxWindow::coverHasPicture(int slot) const {
 void JukeboxWindow::setTitle(int slot, const QString& caption) {
     Label6[slot]->setText(caption);
     Image1[slot]->setAccessibleName(caption);  // the cover is named by its Album's title
+    fitTitle(slot);
+}
+
+void JukeboxWindow::fitTitle(int slot) {
+    // The band's size, or smaller where the wrapped title would run past its box.
+    QLabel* title = Label6[slot];
+    QFont font = title->font();
+    font.setPointSizeF(titlePoints_);
+    title->setFont(font);
+    while (font.pointSizeF() > 4 && title->heightForWidth(title->width()) > title->height()) {
+        font.setPointSizeF(std::max(4.0, font.pointSizeF() - 0.5));
+        title->setFont(font);
+    }
 }
 
 void JukeboxWindow::setTitleVisible(int slot, bool visible) {

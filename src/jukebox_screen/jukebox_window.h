@@ -126,6 +126,7 @@ public:
     void setNowPlayingVisible(bool visible) override;
     void setTaskbarCaption(const QString& caption) override;
     void setSegmentVisible(int segment, bool visible) override;
+    void placePlayingFrame(int slot) override;
     int pageScrollValue() const override;
     void setPageScrollValue(int page) override;
     void focusSink() override;
@@ -185,6 +186,11 @@ private:
     void applyPlace();
     void applyLayout(const JukeboxLayout& layout, const QScreen* display, QSize inner);
     void fitLogo(const JukeboxLayout& layout);
+    // The selection frame of slot s, and the playing frame when it is the playing slot's,
+    // follow the cover as drawn.
+    void fitFramesToCover(int slot);
+    // Title s in the band's font size, or smaller where it would not fit its box.
+    void fitTitle(int slot);
     // What the cover loader needs to find an Album's cover: its songs too, when the picture
     // is to be looked for in them and has not been yet.
     CoverLoader::Request coverRequest(int album, const AlbumArt& art) const;
@@ -232,6 +238,9 @@ private:
     std::array<CoverElement*, kSlotCount> Image1{};
     std::array<ClickableLabel*, kSlotCount> Label6{};
     std::array<FrameElement*, kSlotCount> Shape1{};
+    int playingFrameSlot_ = -1;  // the slot whose cover the playing frame was last put around
+    float titlePoints_ = 12;  // the titles' font size as the band gives it (the design's until one does)
+    int bandLineWidth_ = 6;  // the playing frame's pen as the band gives it (the design's until one does)
     std::array<LineElement*, kGridSegmentCount> Line5{};
     SongListView* List1 = nullptr;  // the rules' `List1(0)`
     std::array<QLabel*, 34> Label2{};

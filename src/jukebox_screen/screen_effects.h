@@ -51,6 +51,8 @@ public:
 
     // The 24 grid segments `Line5(0..23)` of the now-playing frame.
     virtual void setSegmentVisible(int segment, bool visible) = 0;
+    // The frame of slot s is about to be shown: its segments may follow the slot's cover.
+    virtual void placePlayingFrame(int /*slot*/) {}
 
     // The page scroll bar `HScroll1`. Setting a different value raises the page change before
     // it returns, as a user's move of the bar does.

@@ -84,7 +84,9 @@ void Timer5_Timer(ScreenState& state, const PlayQueue& queue, ScreenEffects& eff
 
     HideAllSegments(effects);
     if (state.FrameBlinkTicks % 2 == 0) return;
-    const SlotFrame& frame = SlotFrames()[static_cast<std::size_t>(SlotOfAlbum(album))];
+    const int slot = SlotOfAlbum(album);
+    effects.placePlayingFrame(slot);
+    const SlotFrame& frame = SlotFrames()[static_cast<std::size_t>(slot)];
     for (int segment : {frame.top, frame.bottom, frame.left, frame.right}) {
         effects.setSegmentVisible(segment, true);
     }

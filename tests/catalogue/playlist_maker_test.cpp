@@ -71,14 +71,14 @@ TEST_F(PlaylistMakerTest, MakesOnePlaylistPerAlbumFolderNamedFromTheTags) {
     }
     // Byte for byte: header, a duration and "Artist - Title" per song, paths beside it, CR LF.
     EXPECT_EQ(readFile("c:\\music\\Ana\\Album 1\\Ana - Album 1.m3u"),
-              "#EXTM3U\r\n#EXTINF:1,Ana - Song 1\r\n1 Song.mp3\r\n#EXTINF:1,Ana - Song 2\r\n2 Song.mp3\r\n");
+              "#EXTM3U\r\n#EXTINF:1 artistlength=3,Ana - Song 1\r\n1 Song.mp3\r\n#EXTINF:1 artistlength=3,Ana - Song 2\r\n2 Song.mp3\r\n");
     EXPECT_EQ(readFile("c:\\music\\Cy\\Album 2\\Cy - Album 2.m3u"),
-              "#EXTM3U\r\n#EXTINF:1,Cy - Song 1\r\n1 Song.flac\r\n#EXTINF:1,Cy - Song 2\r\n2 Song.flac\r\n");
+              "#EXTM3U\r\n#EXTINF:1 artistlength=2,Cy - Song 1\r\n1 Song.flac\r\n#EXTINF:1 artistlength=2,Cy - Song 2\r\n2 Song.flac\r\n");
 
     // The jukebox loads the made playlist with every song found where it lies.
     load("c:\\music\\Bo\\Album 2\\Bo - Album 2.m3u");
     ASSERT_EQ(catalogue().songCount(1), 2);
-    EXPECT_EQ(catalogue().songTitle(1, 1), " Song 1");
+    EXPECT_EQ(catalogue().songTitle(1, 1), "Song 1");
     EXPECT_EQ(catalogue().songPath(1, 2), "c:\\music\\Bo\\Album 2\\2 Song.ogg");
     EXPECT_TRUE(fs().isNormalFile(catalogue().songPath(1, 2)));
 
@@ -106,14 +106,14 @@ TEST_F(PlaylistMakerTest, SongsInDiscAndTrackOrderElseInNaturalNameOrder) {
     EXPECT_FALSE(report.anyFailed());
     EXPECT_EQ(readFile("c:\\music\\Order\\Di - Order.m3u"),
               "#EXTM3U\r\n"
-              "#EXTINF:1,Di - First\r\nb.mp3\r\n"
-              "#EXTINF:1,Di - Second\r\nd.mp3\r\n"
-              "#EXTINF:1,Di - Third\r\na.mp3\r\n"
-              "#EXTINF:1,Di - Loose\r\n0 untracked.mp3\r\n"
-              "#EXTINF:1,Di - Disc Two\r\nc.mp3\r\n");
+              "#EXTINF:1 artistlength=2,Di - First\r\nb.mp3\r\n"
+              "#EXTINF:1 artistlength=2,Di - Second\r\nd.mp3\r\n"
+              "#EXTINF:1 artistlength=2,Di - Third\r\na.mp3\r\n"
+              "#EXTINF:1 artistlength=2,Di - Loose\r\n0 untracked.mp3\r\n"
+              "#EXTINF:1 artistlength=2,Di - Disc Two\r\nc.mp3\r\n");
     EXPECT_EQ(readFile("c:\\music\\Untagged\\Untagged.m3u"),
-              "#EXTM3U\r\n#EXTINF:1,1 Start\r\n1 Start.MP3\r\n#EXTINF:1,2 Middle\r\n2 Middle.ogg\r\n"
-              "#EXTINF:1,10 End\r\n10 End.mp3\r\n");
+              "#EXTM3U\r\n#EXTINF:1 artistlength=0,1 Start\r\n1 Start.MP3\r\n#EXTINF:1 artistlength=0,2 Middle\r\n2 Middle.ogg\r\n"
+              "#EXTINF:1 artistlength=0,10 End\r\n10 End.mp3\r\n");
 }
 
 TEST_F(PlaylistMakerTest, NamesFromTagsThatNoFileNameCanHold) {
@@ -131,12 +131,74 @@ TEST_F(PlaylistMakerTest, NamesFromTagsThatNoFileNameCanHold) {
               QStringList({"AC_DC - Who_Made _It_ _ Now_Then.m3u", "Dot - ...And Then.m3u",
                            "The Band - Hits.m3u", "Various Artists - Mix.m3u"}));
     EXPECT_EQ(readFile("c:\\music\\Odd\\AC_DC - Who_Made _It_ _ Now_Then.m3u"),
-              QString("#EXTM3U\r\n#EXTINF:1,AC/DC - Hé: \"you\"?\r\n1.mp3\r\n").toUtf8());
+              QString("#EXTM3U\r\n#EXTINF:1 artistlength=5,AC/DC - Hé: \"you\"?\r\n1.mp3\r\n").toUtf8());
 
     EXPECT_EQ(FileNameFromText("  ..hidden. "), "hidden");
     EXPECT_EQ(FileNameFromText("tab\there\x01"), "tab_here_");
     const QString longName = FileNameFromText(QString(300, QChar(0x00e9)));  // two bytes each
     EXPECT_EQ(longName.toUtf8().size(), 200);
+}
+
+// Tags as people's music carries them: hyphens and commas in artists and titles, a
+// compilation, a song without tags, and albums split into disc folders.
+TEST_F(PlaylistMakerTest, TitlesFromTagsShowExactlyAndDiscsGetNamesOfTheirOwn) {
+    song("Jarre/Oxygene/1.mp3", {"Oxygène, Part 4", "Jean-Michel Jarre", "Oxygène", {}, 1, 0});
+    song("Jarre/Oxygene/2.mp3", {"Oxygène - Part 2", "Jean-Michel Jarre", "Oxygène", {}, 2, 0});
+    song("Jarre/Oxygene/3 Bonus-Mix.mp3", {{}, "Jean-Michel Jarre", "Oxygène", {}, 3, 0});
+    song("Mix/1.ogg", {"Big Pimpin', Live", "Jay-Z", "Hits, Vol. 1", "Various Artists", 1, 0});
+    song("Mix/2.ogg", {"C.R.E.A.M.", "Wu-Tang Clan", "Hits, Vol. 1", {}, 2, 0});
+    song("Mix/3.ogg", {"日本語の歌", {}, "Hits, Vol. 1", {}, 3, 0});
+    song("Double/CD1/1.flac", {"Side A-1", "Ana", "Double", {}, 1, 1});
+    song("Double/CD2/1.flac", {"Side B", "Ana", "Double", {}, 1, 2});
+    song("Live/Disc 1/a.mp3");
+    song("Live/Disc 2/b.mp3");
+
+    const PlaylistMakerReport report = MakeAlbumPlaylists(music_);
+    EXPECT_FALSE(report.anyFailed());
+    EXPECT_EQ(madeNames(report),
+              QStringList({"Ana - Double (Disc 1).m3u", "Ana - Double (Disc 2).m3u", "Jean-Michel Jarre - Oxygène.m3u",
+                           "Live (Disc 1).m3u", "Live (Disc 2).m3u", "Various Artists - Hits, Vol. 1.m3u"}));
+
+    // Any player shows "Artist - Title" after the comma; the jukebox shows the title exactly,
+    // and on the compilation each song's artist as well.
+    EXPECT_TRUE(readFile("c:\\music\\Jarre\\Oxygene\\Jean-Michel Jarre - Oxygène.m3u")
+                    .contains(QString("#EXTINF:1 artistlength=17,Jean-Michel Jarre - Oxygène, Part 4\r\n").toUtf8()));
+    const std::pair<const char*, QStringList> shown[] = {
+        {"c:\\music\\Jarre\\Oxygene\\Jean-Michel Jarre - Oxygène.m3u",
+         {"Oxygène, Part 4", "Oxygène - Part 2", "3 Bonus-Mix"}},
+        {"c:\\music\\Mix\\Various Artists - Hits, Vol. 1.m3u",
+         {"Jay-Z \u2013 Big Pimpin', Live", "Wu-Tang Clan \u2013 C.R.E.A.M.", "日本語の歌"}},
+        {"c:\\music\\Double\\CD1\\Ana - Double (Disc 1).m3u", {"Side A-1"}},
+        {"c:\\music\\Live\\Disc 2\\Live (Disc 2).m3u", {"b"}},
+    };
+    for (const auto& [playlist, titles] : shown) {
+        load(QString::fromUtf8(playlist));
+        QStringList got;
+        for (const auto& [title, path] : songs()) {
+            got.append(title);
+            EXPECT_TRUE(fs().isNormalFile(path)) << path.toStdString();
+        }
+        EXPECT_EQ(got, titles) << playlist;
+    }
+
+    // Playlists from elsewhere, and lines whose artist length does not fit their text, keep
+    // the dash-or-comma rule.
+    writePlaylist("c:\\music\\old.m3u", {"#EXTM3U", "#EXTINF:3,Jean-Michel Jarre - Oxygène, Part 4", "a.mp3",
+                                          "#EXTINF:3 artistlength=40,Ana - Too Long", "b.mp3",
+                                          "#EXTINF:3 artistlength=2,Ana - Wrong End", "c.mp3",
+                                          "#EXTINF:3 artistlength=x,Ana, Not A Number", "d.mp3"});
+    load("c:\\music\\old.m3u");
+    QStringList got;
+    for (const auto& [title, path] : songs()) got.append(title);
+    EXPECT_EQ(got, QStringList({"Michel Jarre - Oxygène, Part 4", " Too Long", " Wrong End", "Ana, Not A Number"}));
+}
+
+TEST(DiscFolders, NamesThatNameADisc) {
+    const std::pair<const char*, int> cases[] = {
+        {"CD1", 1}, {"cd 2", 2}, {"Disc 1", 1}, {"Disk02", 2}, {"Album (Disc 3)", 3}, {"CD1 - Live", 1},
+        {"disc_12", 12}, {"Discovery", 0}, {"ABCD1", 0}, {"CD", 0}, {"Disc 123", 0}, {"Greatest Hits", 0},
+    };
+    for (const auto& [name, disc] : cases) EXPECT_EQ(DiscOfFolder(QString::fromUtf8(name)), disc) << name;
 }
 
 TEST_F(PlaylistMakerTest, AnExistingPlaylistIsKeptByteForByte) {

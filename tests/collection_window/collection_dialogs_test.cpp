@@ -12,7 +12,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QListView>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QtTest>
+
+#include <optional>
 
 using namespace platterix;
 using testing::AnswerNextModal;
@@ -69,6 +73,49 @@ private slots:
         const QString config = QFileInfo(t_.drives->configFile()).absolutePath();
         QVERIFY(QFileInfo::exists(config + "/QtProject.conf"));
         QVERIFY(!QFileInfo::exists(config + "/../QtProject.conf"));
+    }
+
+    // Save As writes a name Open lists: ".ctn" is added to a name without it, and a file that
+    // the added name would replace is replaced only when the operator says so.
+    void saveAsAddsTheExtensionAndAsksBeforeReplacing() {
+        t_.drives->makeFolder("c:\\lists");
+        const QByteArray old = "[Songs]\r\r\nold.m3u                                                                         *c:\\m\\\r\r\n";
+        t_.drives->writeFile("c:\\lists\\old.ctn", old);
+        PlayerWindow& player = t_.start().player();
+
+        const auto saveAs = [&](const QString& typed, std::optional<QMessageBox::StandardButton> reply) {
+            QString question;
+            AnswerNextModal([&, typed, reply](QWidget* dialog) {
+                auto* files = qobject_cast<QFileDialog*>(dialog);
+                QVERIFY(files);
+                files->selectFile(t_.drives->native(typed));
+                if (reply) {
+                    AnswerNextModal([&question, reply](QWidget* box) {
+                        auto* message = qobject_cast<QMessageBox*>(box);
+                        QVERIFY(message);
+                        question = message->text();
+                        message->button(*reply)->click();
+                    });
+                }
+                QMetaObject::invokeMethod(files, "accept");
+                if (files->isVisible()) files->reject();  // refused: the test closes it
+            });
+            Named<QAction>(player, "guarda")->trigger();
+            return question;
+        };
+
+        QVERIFY(saveAs("c:\\lists\\mine", std::nullopt).isEmpty());
+        QVERIFY(t_.drives->exists("c:\\lists\\mine.ctn"));
+        QVERIFY(!t_.drives->exists("c:\\lists\\mine"));
+        const QStringList listed =
+            QDir(t_.drives->native("c:\\lists")).entryList({"*.ctn"}, QDir::Files, QDir::Name);
+        QCOMPARE(listed, QStringList({"mine.ctn", "old.ctn"}));
+
+        QCOMPARE(saveAs("c:\\lists\\old", QMessageBox::No), QString("old.ctn already exists.\nDo you want to replace it?"));
+        QCOMPARE(t_.drives->readFile("c:\\lists\\old.ctn"), old);
+        QVERIFY(!saveAs("c:\\lists\\old", QMessageBox::Yes).isEmpty());
+        QVERIFY(t_.drives->readFile("c:\\lists\\old.ctn") != old);
+        QVERIFY(!t_.drives->exists("c:\\lists\\old"));
     }
 
     void aFolderThatIsGoneOpensAtDriveC() {

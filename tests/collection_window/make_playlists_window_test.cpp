@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -122,6 +123,12 @@ private slots:
         answerFolderDialog(QString(), {});
         makePlaylists->trigger();
         QCOMPARE(list2->count(), 2);
+
+        // The folder dialog's own state stays in the program's folder, not in the file that
+        // every Qt program of the user shares.
+        const QString config = QFileInfo(t_.drives->configFile()).absolutePath();
+        QVERIFY(QFileInfo::exists(config + "/QtProject.conf"));
+        QVERIFY(!QFileInfo::exists(config + "/../QtProject.conf"));
     }
 
     void cancelStopsTheRunAndTheDialogClosesWhenTheWorkerEnds() {

@@ -15,8 +15,11 @@
 #include "venue/credit_rules.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace platterix;
 using namespace platterix::testing;
@@ -104,8 +107,17 @@ private slots:
         QVERIFY(qGray(back.pixel(Command2(screen)->width() / 2, 2)) < 80);
         QVERIFY(Command2(screen)->fontInfo().pixelSize() >= kMinimumTextPixels);
 
-        // The logo's letters (and their shadow) lie inside the strip behind them.
-        const QRect strip = Image2(screen)->geometry();
+        // The logo's letters (and their shadow) run along the picture strip and stay between
+        // the title strip's rules; they fill it, not a corner of it.
+        const QRect pictureStrip = Image2(screen)->geometry();
+        const int ruleTop = Named<LineElement>(screen, QStringLiteral("Line7"))->geometry().bottom();
+        const int ruleBottom = Named<LineElement>(screen, QStringLiteral("Line6(0)"))->geometry().top();
+        const QRect strip(pictureStrip.left(), ruleTop, pictureStrip.width(), ruleBottom - ruleTop + 1);
+        const QLabel* logo = Label17(screen, 0);
+        const int logoWidth = logo->fontMetrics().horizontalAdvance(logo->text());
+        QVERIFY2(logoWidth >= strip.width() * 3 / 4 ||
+                     logo->fontMetrics().tightBoundingRect(logo->text()).height() >= strip.height() * 2 / 3,
+                 qPrintable(QString("a logo %1 wide in a strip of %2 by %3").arg(logoWidth).arg(strip.width()).arg(strip.height())));
         for (int i = 0; i < 2; ++i) {
             const QLabel* logo = Label17(screen, i);
             const QFontMetrics m = logo->fontMetrics();
@@ -122,6 +134,88 @@ private slots:
 
         // The song list's tick boxes are as high as its letters.
         QVERIFY(List1(screen)->tickBoxSize() >= List1(screen)->fontMetrics().height() * 4 / 5);
+    }
+
+    void framesHugTheDrawnCover() {
+        // Wide, tall and square pictures and the default cover, on every row.
+        const QMap<int, QSize> pictures = {{1, QSize(1500, 500)}, {2, QSize(100, 300)}, {4, QSize(640, 640)},
+                                           {6, QSize(300, 200)},   {7, QSize(300, 100)}, {9, QSize(200, 600)}};
+        JukeboxWindow& screen = shown(testing::ReloadedJukebox(t_, 9, pictures));
+        const QRect bar = HScroll1(screen)->geometry();
+        const double scale = std::min(screen.width() / 800.0, screen.height() / 600.0);
+        for (int slot = 0; slot < 9; ++slot) {
+            const CoverElement& cover = *Image1(screen, slot);
+            QVERIFY(cover.hasPicture());
+            const QRect drawn = cover.pictureRect().translated(cover.pos());
+            const QString where = QString("slot %1, cover %2,%3 %4x%5")
+                                      .arg(slot).arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height());
+
+            // The selection frame lies on the cover, a few pixels in from each of its edges.
+            QTest::mouseClick(Image1(screen, slot), Qt::LeftButton);
+            const FrameElement& selection = *Shape1(screen, slot);
+            QVERIFY2(selection.isVisible(), qPrintable(where));
+            const QRect frame = selection.geometry();
+            const int most = int(std::ceil(5 * scale)) + 1;
+            QVERIFY2(drawn.contains(frame), qPrintable(where));
+            for (int gap : {frame.left() - drawn.left(), drawn.right() - frame.right(), frame.top() - drawn.top(),
+                            drawn.bottom() - frame.bottom()}) {
+                QVERIFY2(gap <= most, qPrintable(where + QString(": a gap of %1").arg(gap)));
+            }
+            QTest::mouseClick(Command2(screen), Qt::LeftButton);
+
+            // The playing frame runs just outside the cover: off the picture, close to it, on the
+            // screen and clear of the page bar.
+            screen.placePlayingFrame(slot);
+            const SlotFrame& segments = SlotFrames()[std::size_t(slot)];
+            const int reach = int(std::ceil(3 * scale)) + Line5(screen, 0)->lineWidth() + 2;
+            for (int segment : {segments.top, segments.bottom, segments.left, segments.right}) {
+                const QRect pen = Line5(screen, segment)->geometry();
+                const QString what = where + QString(", segment %1 at %2,%3 %4x%5")
+                                                 .arg(segment).arg(pen.x()).arg(pen.y()).arg(pen.width()).arg(pen.height());
+                QVERIFY2(!pen.intersects(drawn), qPrintable(what));
+                QVERIFY2(drawn.adjusted(-reach, -reach, reach, reach).contains(pen), qPrintable(what));
+                QVERIFY2(!pen.intersects(bar), qPrintable(what));
+                QVERIFY2(screen.rect().contains(pen), qPrintable(what));
+            }
+        }
+    }
+
+    void noTextIsClipped() {
+        // Titles over default covers, the now-playing heading and the queue's lines, with
+        // accents above and descenders below.
+        JukeboxWindow& screen = shown(testing::ReloadedJukebox(t_, 3));
+        const QString text = QString::fromUtf8("Ångström gjpqy Ég");
+        screen.setNowPlayingCaption(text);
+        screen.setNowPlayingVisible(true);
+        for (int slot = 0; slot < 3; ++slot) {
+            screen.setTitle(slot, text);
+            screen.setTitleVisible(slot, true);
+        }
+        screen.ShowQueueView();
+        screen.setQueueLabel(1, text);
+        for (const QLabel* label : screen.findChildren<QLabel*>()) {
+            // Labels of words (the Minimize label's "_" is a sign drawn to its box).
+            if (!label->isVisibleTo(&screen) || !label->text().contains(QRegularExpression("\\p{L}"))) continue;
+            const QRect room = label->contentsRect();
+            const QFontMetrics m = label->fontMetrics();
+            int top = 0;
+            int bottom = 0;
+            if (label->wordWrap()) {
+                bottom = label->heightForWidth(label->width()) - (label->height() - room.height()) - 1;
+            } else {
+                // One line, placed in its room as the label aligns it: where its letters' ink falls.
+                const Qt::Alignment align = label->alignment();
+                const int lineTop = align & Qt::AlignTop ? 0
+                                    : align & Qt::AlignBottom ? room.height() - m.height()
+                                                              : (room.height() - m.height()) / 2;
+                const QRect ink = m.tightBoundingRect(label->text());
+                top = lineTop + m.ascent() + ink.top();
+                bottom = lineTop + m.ascent() + ink.bottom();
+            }
+            QVERIFY2(top >= 0 && bottom < room.height(),
+                     qPrintable(QString("%1 \"%2\": letters from %3 to %4 in %5 px")
+                                    .arg(label->objectName(), label->text()).arg(top).arg(bottom).arg(room.height())));
+        }
     }
 
     void theMiniPlayerIsReadableAndTouchable() {

@@ -79,7 +79,9 @@ private slots:
         const BandStyle& style = band.style;
         QCOMPARE(Line5(screen, 0)->lineWidth(), style.line5Width.value_or(6));
         QCOMPARE(Shape1(screen, 0)->borderWidth(), style.shape1Width.value_or(6));
-        QCOMPARE(float(Label1(screen)->font().pointSizeF()), style.label1FontSize.value_or(13.8f));
+        // The heading's may be a little smaller, so that its letters fit its height.
+        const float heading = float(Label1(screen)->font().pointSizeF());
+        QVERIFY(heading <= style.label1FontSize.value_or(13.8f) && heading >= style.label1FontSize.value_or(13.8f) - 3);
         QCOMPARE(float(Label2(screen, 1)->font().pointSizeF()),
                  style.label2FontSize.value_or(7.8f));
         QCOMPARE(float(List1(screen)->font().pointSizeF()), style.list1FontSize.value_or(7.8f));

@@ -1,3 +1,4 @@
+#include "platform/sound_device_caption.h"
 #include "platform/mini_player_layout.h"
 #include "platform/mpv_options.h"
 #include "platform/stream_tracker.h"
@@ -318,6 +319,33 @@ TEST(MpvOptions, AudioOutputAndSafety) {
     EXPECT_TRUE(has(untimed, {"gapless-audio", "yes"}));
     EXPECT_TRUE(has(untimed, {"idle", "yes"}));
     EXPECT_TRUE(has(untimed, {"vo", "libmpv"}));
+}
+
+}  // namespace
+}  // namespace platterix
+
+namespace platterix {
+namespace {
+
+TEST(SoundDeviceCaption, EachDeviceNamedOnce) {
+    const struct {
+        const char* name;
+        const char* description;
+        const char* caption;
+    } cases[] = {
+        {"alsa", "Default (alsa)", "Default (alsa)"},
+        {"jack", "Default (jack)", "Default (jack)"},
+        {"pulse", "Default (pulse)", "Default (pulse)"},
+        {"alsa/hw:0,0", "HDA Intel PCH, ALC892 Analog/Default Audio Device (hw:0,0)",
+         "HDA Intel PCH, ALC892 Analog/Default Audio Device (hw:0,0)"},
+        {"pulse/alsa_output.pci-0000_00_1f.3.analog-stereo", "Built-in Audio Analog Stereo",
+         "Built-in Audio Analog Stereo (pulse/alsa_output.pci-0000_00_1f.3.analog-stereo)"},
+        {"alsa/sysdefault", "", "alsa/sysdefault"},
+        {"oss", "  OSS  ", "OSS"}, {"null", "Null Output", "Null Output"}, {"coreaudio", "Speakers", "Speakers (coreaudio)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SoundDeviceCaption(c.name, QString::fromUtf8(c.description)), QString::fromUtf8(c.caption)) << c.name;
+    }
 }
 
 }  // namespace

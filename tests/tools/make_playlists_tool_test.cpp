@@ -45,9 +45,11 @@ TEST_F(MakePlaylistsToolTest, UsageHelpAndVersion) {
     const Run help = tool({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.startsWith("usage: platterix-make-playlists [--dry-run] FOLDER"));
-    const Run version = tool({"--version"});
-    EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, "platterix-make-playlists " PLATTERIX_VERSION "\n");
+    for (const char* option : {"-v", "--version"}) {
+        const Run version = tool({option});
+        EXPECT_EQ(version.exitCode, 0) << option;
+        EXPECT_EQ(version.out, "platterix-make-playlists " PLATTERIX_VERSION "\n") << option;
+    }
 
     makeFolder("c:\\music");
     struct Case {

@@ -26,7 +26,7 @@ constexpr const char* kUsage =
     "\n"
     "  -n, --dry-run  say what would be made, write nothing\n"
     "  -h, --help     show this help\n"
-    "      --version  show the version\n"
+    "  -v, --version  show the version\n"
     "\n"
     "Exit status: 0 all went well, 1 something could not be read or written, 2 usage error.\n";
 
@@ -120,7 +120,7 @@ int RunMakePlaylists(const QStringList& arguments, std::FILE* out, std::FILE* er
             } else if (argument == u"-h" || argument == u"--help") {
                 std::fputs(kUsage, out);
                 return 0;
-            } else if (argument == u"--version") {
+            } else if (argument == u"-v" || argument == u"--version") {
                 print(out, QStringLiteral("platterix-make-playlists ") + QCoreApplication::applicationVersion());
                 return 0;
             } else if (argument == u"-n" || argument == u"--dry-run") {
