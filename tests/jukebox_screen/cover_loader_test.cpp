@@ -186,7 +186,9 @@ private slots:
         QCOMPARE(first.picture.size(), QSize(64, 48));
         QCOMPARE(loader.cover(30, next.last().art, box).state, CoverLoader::Cover::State::None);
         QCOMPARE(loader.cache().count(), 19);
-        // Asked again: nothing to work off.
+        // Asked again: nothing to work off. (A worker may still be between announcing its
+        // last cover and taking up the next job: wait for it first.)
+        loader.waitUntilIdle();
         loader.showNow(page, box);
         QVERIFY(loader.isIdle());
 
@@ -231,6 +233,7 @@ private slots:
         // Known answers stay until cleared, even when the songs change.
         QVERIFY(testing::EmbedPicture(albums[1].songs[0].path,
                                       testing::PictureBytes("PNG", 0xff0000, 40), "image/png"));
+        loader.waitUntilIdle();
         loader.showNow({albums[1]}, box);
         QVERIFY(loader.isIdle());
         QVERIFY(!loader.songPicture(2));
