@@ -13,7 +13,7 @@
 #    every 2 ms), never less than the time the screen's thread ran: so other work on a shared
 #    machine does not count, while a screen thread that computes or blocks on anything else
 #    does; every answer, the load counted, within 2 s; an idle responder is asked beside it,
-#    for comparison;
+#    and its own worst answer (what the load added all the same) is allowed on top of 250 ms;
 #  - exit, while a large cover is being decoded, under 1 s (or, on a loaded machine, under
 #    twice an exit with nothing to decode, measured in the same run);
 #  - nothing written outside the folder, nothing of the operator's lost.
@@ -215,7 +215,10 @@ echo "exit: ${leaving} ms while decoding, ${idle_exit} ms idle; peak memory $((p
 [ "$peak_kb" -lt $((300 * 1024)) ] || fail "the program took $((peak_kb / 1024)) MB"
 [ "$failures" -eq 0 ] || fail "$failures of $probes probes got no answer"
 [ "$probes" -ge 20 ] || fail "only $probes probes"
-[ "$worst" -lt 250 ] || fail "the screen did not answer for ${worst} ms"
+# What the machine's load adds beyond the run-queue waits taken off (lock hand-overs between
+# threads that wait for a processor) shows in the idle responder too: it is allowed on top.
+[ "$worst" -lt $((250 + idle_worst)) ] ||
+  fail "the screen did not answer for ${worst} ms (the idle responder's worst: ${idle_worst} ms)"
 [ "$worst_wall" -lt 2000 ] || fail "the screen did not answer for ${worst_wall} ms, the load counted"
 [ "$leaving" -lt 1000 ] || [ "$leaving" -lt $((2 * idle_exit)) ] ||
   fail "leaving took ${leaving} ms (idle: ${idle_exit} ms)"
