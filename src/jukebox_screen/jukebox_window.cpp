@@ -3,6 +3,7 @@
 #include "catalogue/album_art.h"
 #include "cover_picture.h"
 #include "display_covers.h"
+#include "phone_invite.h"
 #include "elements.h"
 #include "password/password_prompt.h"
 #include "platform/artwork.h"
@@ -504,6 +505,7 @@ void JukeboxWindow::applyLayout(const JukeboxLayout& layout, const QScreen* disp
     back.setPixelSize(std::max(kMinimumTextPixels, Command2->height() * 3 / 5));
     Command2->setFont(back);
     search_->layOut(layout, PixelsForMillimetres(kTouchTargetMillimetres, dpi, ratio));
+    if (invite_) invite_->place(Label3->geometry());
 }
 
 void JukeboxWindow::fitLogo(const JukeboxLayout& layout) {
@@ -636,6 +638,17 @@ void JukeboxWindow::songEnded() {
 void JukeboxWindow::skipSong() {
     Playback now = playback();
     SkipHeadSong(now);
+}
+
+void JukeboxWindow::showPhoneInvite(const QImage& qr, const QString& words) {
+    if (!invite_) invite_ = new PhoneInvite(this);
+    invite_->place(Label3->geometry());
+    invite_->show(qr, words);
+}
+
+RequestOutcome JukeboxWindow::requestSong(int album, int song) {
+    Playback now = playback();
+    return RequestSong(now, album, song);
 }
 
 void JukeboxWindow::resumePlayer() {
