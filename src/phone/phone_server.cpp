@@ -126,7 +126,6 @@ bool PortTaken(const QString& address, int port) {
 struct PhoneServer::Request {
     // (read by the library's callbacks below)
     QByteArray body;
-    bool bodyTooLarge = false;
     int headers = 0;
 };
 
@@ -224,16 +223,19 @@ MHD_Result PhoneServerCallbacks::OnRequest(void* self, MHD_Connection* connectio
         auto* request = new Request;
         MHD_get_connection_values(connection, MHD_HEADER_KIND, &CountValues, &request->headers);
         *state = request;
+        // A body announced over the bound is refused before it is read.
+        const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Content-Length");
+        bool ok = false;
+        if (length && (QByteArray(length).toLongLong(&ok) > kMaxBodyBytes || !ok)) {
+            return Send(connection, ErrorAnswer(413, QStringLiteral("Too large."))) == MHD_YES ? MHD_YES : MHD_NO;
+        }
         return MHD_YES;
     }
     auto* request = static_cast<Request*>(*state);
     if (*uploadDataSize > 0) {
-        // Read to the end but kept only within the bound: the answer says it was too large.
-        if (request->body.size() + qsizetype(*uploadDataSize) > kMaxBodyBytes) {
-            request->bodyTooLarge = true;
-        } else {
-            request->body.append(uploadData, qsizetype(*uploadDataSize));
-        }
+        // A body that grows past the bound anyway (sent in chunks): the connection is closed.
+        if (request->body.size() + qsizetype(*uploadDataSize) > kMaxBodyBytes) return MHD_NO;
+        request->body.append(uploadData, qsizetype(*uploadDataSize));
         *uploadDataSize = 0;
         return MHD_YES;
     }
@@ -252,7 +254,6 @@ int PhoneServer::answerRequest(MHD_Connection* connection, const char* url, cons
     const HttpMethod verb = MethodOf(method);
     if (request.headers > kMaxHeaders) return Send(connection, ErrorAnswer(431, QStringLiteral("Too many headers.")));
     if (path.size() > kMaxUrlBytes) return Send(connection, ErrorAnswer(414, QStringLiteral("Too long.")));
-    if (request.bodyTooLarge) return Send(connection, ErrorAnswer(413, QStringLiteral("Too large.")));
     if (!HostMatches(HeaderOf(connection, "Host"), address_, port_)) {
         return Send(connection, ErrorAnswer(421, QStringLiteral("Not this jukebox.")));
     }

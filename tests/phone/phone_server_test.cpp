@@ -238,6 +238,9 @@ TEST_F(PhoneServerTest, OversizedMalformedAndCrossSiteRequestsAreRefused) {
         int highest;
     } cases[] = {
         {"a body over the bound", Post("/api/request", "album=1&song=1&x=" + QByteArray(kMaxBodyBytes, 'a')), 413, 413},
+        {"a body of a gigabyte announced", QByteArray(Post("/api/request", "album=1&song=1")).replace("Content-Length: 14", "Content-Length: 1000000000"), 413, 413},
+        {"a chunked body past the bound", "POST /api/request HTTP/1.1\r\nHost: " + host + "\r\nOrigin: http://" + host +
+             "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n800\r\n" + QByteArray(0x800, 'a') + "\r\n0\r\n\r\n", 400, 499},
         {"too many headers", manyHeaders, 431, 431},
         {"a header line beyond the memory", hugeHeader, 400, 499},
         {"a long path", Get("/" + QByteArray(kMaxUrlBytes, 'a')), 414, 414},
