@@ -194,6 +194,8 @@ void PlayerWindow::buildMenus() {
     pa = action(mod, "pa", QStringLiteral("Pass&word..."), QKeySequence(), &PlayerWindow::pa_Click);
     venue = action(mod, "venue", QStringLiteral("&Credits, Volume and Attract Mode..."), QKeySequence(),
                    &PlayerWindow::venue_Click);
+    phoneRequests = action(mod, "phoneRequests", QStringLiteral("P&hone Requests..."), QKeySequence(),
+                           &PlayerWindow::phoneRequests_Click);
     mod->addSeparator();
     pl = action(mod, "pl", QStringLiteral("JukeBox + &MiniPlayer"),
                 QKeySequence(QStringLiteral("Ctrl+M")), &PlayerWindow::pl_Click);
@@ -430,6 +432,15 @@ void PlayerWindow::venue_Click() {
     }
     VenueDialog dialog(context_.venue, this);
     dialog.exec();
+}
+
+void PlayerWindow::phoneRequests_Click() {
+    const SettingsState& settings = context_.settings;
+    if (settings.passwordEnabled) {
+        PasswordPrompt pedida(settings.storedPassword, context_.windowManager, this, &venueGuesses_);
+        if (pedida.exec() != QDialog::Accepted) return;
+    }
+    emit phoneRequestsWanted();
 }
 
 void PlayerWindow::contenido_Click() {

@@ -81,6 +81,7 @@ public:
     void pl_Click();
     void pa_Click();
     void venue_Click();  // credits, volume and attract mode, behind the lock password
+    void phoneRequests_Click();  // requests from phones, behind the lock password
     void contenido_Click();
     void acerca_Click();
 
@@ -95,6 +96,8 @@ signals:
     void playlistListFocused();
     // The window closed: the program ends.
     void closed();
+    // The operator may now change the requests from phones (Mode > Phone Requests...).
+    void phoneRequestsWanted();
 
 protected:
     bool event(QEvent* event) override;
@@ -153,6 +156,7 @@ private:
     QAction* pa = nullptr;
     QAction* venue = nullptr;
     GuessDelay venueGuesses_;  // wrong passwords in a row at the venue dialog's prompt
+    QAction* phoneRequests = nullptr;
     QAction* pl = nullptr;
     QAction* contenido = nullptr;
     QAction* acerca = nullptr;

@@ -4,6 +4,7 @@
 #include "cover_frames.h"
 #include "cover_picture.h"
 #include "display_covers.h"
+#include "phone_invite.h"
 #include "elements.h"
 #include "password/password_prompt.h"
 #include "platform/artwork.h"
@@ -515,6 +516,7 @@ void JukeboxWindow::applyLayout(const JukeboxLayout& layout, const QScreen* disp
     Command2->setFont(back);
     search_->layOut(layout, PixelsForMillimetres(kTouchTargetMillimetres, dpi, ratio));
     for (int s = 0; s < kSlotCount; ++s) fitFramesToCover(s);
+    if (invite_) invite_->place(Label3->geometry());
 }
 
 void JukeboxWindow::fitLogo(const JukeboxLayout& layout) {
@@ -653,6 +655,17 @@ void JukeboxWindow::songEnded() {
 void JukeboxWindow::skipSong() {
     Playback now = playback();
     SkipHeadSong(now);
+}
+
+void JukeboxWindow::showPhoneInvite(const QImage& qr, const QString& words) {
+    if (!invite_) invite_ = new PhoneInvite(this);
+    invite_->place(Label3->geometry());
+    invite_->show(qr, words);
+}
+
+RequestOutcome JukeboxWindow::requestSong(int album, int song) {
+    Playback now = playback();
+    return RequestSong(now, album, song);
 }
 
 void JukeboxWindow::resumePlayer() {

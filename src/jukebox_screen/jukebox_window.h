@@ -15,6 +15,7 @@
 #include "touch_gesture.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -37,6 +38,7 @@ class HatchPanel;
 class LineElement;
 class MediaPlayer;
 class PageScrollBar;
+class PhoneInvite;
 class ScreenSearch;
 class SongListView;
 class VenueScreen;
@@ -106,6 +108,10 @@ public:
     SongMemory& songMemory() { return memory_; }
     // The desktop's "next": the song playing ends and the next one plays.
     void skipSong();
+    // A guest's phone asks for song `song` of Album `album`: queued as a tick would.
+    RequestOutcome requestSong(int album, int song);
+    // The requests' QR code and words in a corner of the screen; a null image hides them.
+    void showPhoneInvite(const QImage& qr, const QString& words);
 
     // The media player element back at the left edge the last layout gave it (the operator's
     // playlist list taking the focus does this).
@@ -286,6 +292,7 @@ private:
 
     std::unique_ptr<VenueScreen> venue_;
     std::unique_ptr<ScreenSearch> search_;  // the search button, panel and letter jump
+    PhoneInvite* invite_ = nullptr;         // the phones' QR code, made when first shown
 };
 
 }  // namespace platterix

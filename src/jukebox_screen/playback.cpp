@@ -267,6 +267,19 @@ void TickFoundSong(Playback& p, int album, int song) {
     TickSong(p, album, song - 1, p.catalogue.songTitle(album, song));
 }
 
+RequestOutcome RequestSong(Playback& p, int album, int song) {
+    if (album < 1 || album > p.catalogue.AlbumCount || song < 1 ||
+        song > p.catalogue.songCount(album)) {
+        return RequestOutcome::NoSuchSong;
+    }
+    const QString path = SongLine(p.catalogue, album, 2 * song + 1);
+    if (path.isEmpty()) return RequestOutcome::NoSuchSong;
+    if (p.queue.isFull() && !p.watch.attractSong) return RequestOutcome::QueueFull;
+    DropAttractSong(p);
+    Place(p, {QLatin1Char(' ') + p.catalogue.songTitle(album, song), path, album}, std::nullopt);
+    return RequestOutcome::Queued;
+}
+
 void MediaPlayer1_EndOfStream(Playback& p, bool songFailed) {
     if (p.watch.attractSong) {
         EndAttractSong(p);

@@ -75,6 +75,13 @@ void List1_ItemCheck(Playback& playback, int item, const QString& itemText);
 // Album's song list. A song the Catalogue does not hold is nothing.
 void TickFoundSong(Playback& playback, int album, int song);
 
+// What became of a song asked for from outside the screen (a guest's phone).
+enum class RequestOutcome { Queued, QueueFull, NoSuchSong };
+// Song `song` (1-based) of Album `album` asked for from a phone: queued as a tick queues it
+// (same labels, same order, same 33 songs), free of charge. A full queue drops nothing and
+// shows nothing: the phone is told instead.
+RequestOutcome RequestSong(Playback& playback, int album, int song);
+
 // The player finished the head song, or could not play it at all. `songFailed`: the player
 // ended it with an error. A song also counts as failed when it never started.
 void MediaPlayer1_EndOfStream(Playback& playback, bool songFailed);

@@ -4,6 +4,7 @@
 #include "jukebox_screen/jukebox_window.h"
 #include "platform/plain_text.h"
 #include "platform/media_player.h"
+#include "phone_service.h"
 #include "playback_services.h"
 #include "sound_output_notice.h"
 #include "splash_window.h"
@@ -60,6 +61,7 @@ JukeboxWindow& PlatterixApp::screen() {
             Qt::DirectConnection);
         services_ = std::make_unique<PlaybackServices>(context_, *jukebox, *player_,
                                                        [this] { return screenLocked(); });
+        phones_ = std::make_unique<PhoneService>(context_, *jukebox, *player_);
     }
     return *screen_;
 }

@@ -11,6 +11,7 @@ namespace platterix {
 
 class JukeboxWindow;
 class PlaybackServices;
+class PhoneService;
 class PlayerWindow;
 class TaskbarProxy;
 
@@ -41,6 +42,8 @@ public:
     // The play history, random play's memory and the desktop's media controls (made with
     // the jukebox screen; null until then).
     PlaybackServices* playbackServices() { return services_.get(); }
+    // Requests from phones (made with the jukebox screen; null until then).
+    PhoneService* phoneService() { return phones_.get(); }
     // Whether the jukebox screen keeps visitors on it right now (the kiosk lock, or its
     // password prompt).
     bool screenLocked() const;
@@ -69,6 +72,7 @@ private:
     std::unique_ptr<JukeboxWindow> screen_;
     std::unique_ptr<TaskbarProxy> proxy_;
     std::unique_ptr<PlaybackServices> services_;
+    std::unique_ptr<PhoneService> phones_;  // goes first: it uses the screen
 };
 
 }  // namespace platterix

@@ -17,9 +17,10 @@ declare -A allowed=(
   [history]=""
   [venue]="platform settings"
   [context]="catalogue platform settings venue"
-  [collection_window]="catalogue context help history password platform settings venue"
+  [collection_window]="catalogue context help history password phone platform settings venue"
   [jukebox_screen]="catalogue context password platform settings venue"
-  [startup]="catalogue collection_window context help history jukebox_screen password platform settings venue"
+  [phone]="catalogue platform settings"
+  [startup]="catalogue collection_window context help history jukebox_screen password phone platform settings venue"
 )
 
 broken=0

@@ -50,6 +50,10 @@ QString FuzzPictureHeader(const std::uint8_t* data, std::size_t size);
 // maker reads.
 QString FuzzSongFile(const std::uint8_t* data, std::size_t size);
 
+// A phone's request (path, query, form, cookie, Origin, Host, page token split at NUL bytes):
+// read by the service's parsers and answered by its rules, known phone or stranger.
+QString FuzzPhoneRequest(const std::uint8_t* data, std::size_t size);
+
 using Entry = QString (*)(const std::uint8_t*, std::size_t);
 
 struct Target {
@@ -68,6 +72,7 @@ inline constexpr Target kTargets[] = {
     {"instance_request", FuzzInstanceRequest},
     {"picture_header", FuzzPictureHeader},
     {"song_file", FuzzSongFile},
+    {"phone_request", FuzzPhoneRequest},
 };
 
 }  // namespace platterix::fuzz

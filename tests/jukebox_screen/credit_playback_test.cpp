@@ -194,5 +194,17 @@ TEST_F(CreditPlaybackTest, AttractModesSongPlaysAloneAndGivesWayToAChosenOne) {
     EXPECT_EQ(ledger.counters().songsPaid, 0);
 }
 
+
+// Phones ask free of charge (the operator lets them, or they cannot ask at all): a request
+// takes nothing from the balance and leaves nothing to give back.
+TEST_F(CreditPlaybackTest, ARequestFromAPhoneCostsNothing) {
+    ASSERT_EQ(ledger.balance(), 0);
+    EXPECT_EQ(RequestSong(playback, 1, 1), RequestOutcome::Queued);
+    EXPECT_EQ(RequestSong(playback, 1, 2), RequestOutcome::Queued);
+    EXPECT_EQ(ledger.balance(), 0);
+    EXPECT_EQ(ledger.held(), 0);
+    EXPECT_FALSE(queue.QueuePaid(1).has_value());
+}
+
 }  // namespace
 }  // namespace platterix

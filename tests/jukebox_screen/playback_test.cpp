@@ -596,5 +596,47 @@ TEST(MediaPlayerFocus, GoesToTheFocusButtonInTheSimulatorModeOnly) {
     }
 }
 
+
+// A phone's request takes the same road as a tick: same labels, same order, same 33 songs;
+// a full queue refuses instead of dropping, so that the phone can say so.
+TEST_F(PlaybackTest, RequestsQueueAsTicksDoUpToThirtyThreeSongs) {
+    AddAlbum(3, 40);
+    Tick(3, 1);
+    for (int song = 2; song <= 33; ++song) {
+        EXPECT_EQ(RequestSong(playback, 3, song), RequestOutcome::Queued) << song;
+    }
+    EXPECT_EQ(RequestSong(playback, 3, 34), RequestOutcome::QueueFull);
+    EXPECT_EQ(queue.QueueLast(), kLastQueuePosition);
+    for (int i = 0; i <= kLastQueuePosition; ++i) {
+        EXPECT_EQ(queue.QueuePaths(i), PathOf(3, i + 1));
+        EXPECT_EQ(effects.labels.at(std::size_t(i)), QLatin1Char(' ') + Title(3, i + 1));
+    }
+    EXPECT_EQ(effects.opened, std::vector<QString>{PathOf(3, 1)});
+
+    // The head plays to its end: there is room again, and the request goes last.
+    PlayThrough();
+    EXPECT_EQ(RequestSong(playback, 3, 40), RequestOutcome::Queued);
+    EXPECT_EQ(queue.QueuePaths(kLastQueuePosition), PathOf(3, 40));
+}
+
+TEST_F(PlaybackTest, ARequestIntoTheSilentJukeboxStartsItAndOddRequestsQueueNothing) {
+    AddAlbum(2, 3);
+    catalogue->AlbumLines(2, 2 * 3 + 1).clear();  // song 3 has no path
+    const struct {
+        int album, song;
+    } nothing[] = {{0, 1}, {-1, 1}, {3, 1}, {2, 0}, {2, 4}, {2, 3}, {kAlbumSlots, 1}, {2, 255}};
+    for (const auto& c : nothing) {
+        EXPECT_EQ(RequestSong(playback, c.album, c.song), RequestOutcome::NoSuchSong)
+            << c.album << "/" << c.song;
+    }
+    EXPECT_TRUE(queue.isEmpty());
+    EXPECT_TRUE(effects.opened.empty());
+
+    EXPECT_EQ(RequestSong(playback, 2, 2), RequestOutcome::Queued);
+    EXPECT_EQ(effects.opened, std::vector<QString>{PathOf(2, 2)});
+    EXPECT_TRUE(state.PlaybackStarted);
+    EXPECT_EQ(queue.QueueTitles(0), QLatin1Char(' ') + Title(2, 2));
+}
+
 }  // namespace
 }  // namespace platterix
