@@ -50,6 +50,10 @@ QString FuzzPictureHeader(const std::uint8_t* data, std::size_t size);
 // maker reads.
 QString FuzzSongFile(const std::uint8_t* data, std::size_t size);
 
+// Lines from a Snapcast server's control connection: answers read as its status,
+// notifications applied to it; the status stays within its bounds.
+QString FuzzSnapcastMessage(const std::uint8_t* data, std::size_t size);
+
 using Entry = QString (*)(const std::uint8_t*, std::size_t);
 
 struct Target {
@@ -68,6 +72,7 @@ inline constexpr Target kTargets[] = {
     {"instance_request", FuzzInstanceRequest},
     {"picture_header", FuzzPictureHeader},
     {"song_file", FuzzSongFile},
+    {"snapcast_message", FuzzSnapcastMessage},
 };
 
 }  // namespace platterix::fuzz
