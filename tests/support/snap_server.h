@@ -90,6 +90,10 @@ public:
         return {};
     }
 
+    void stopClient(const QString& id) {
+        if (auto found = clients_.find(id); found != clients_.end()) end(found->second);
+    }
+
     QString log() const { return server_ ? QString::fromLocal8Bit(server_->peek(1 << 16)) : QString(); }
 
     static quint16 FreePort() {
