@@ -31,6 +31,10 @@ SnapcastFeed::~SnapcastFeed() {
     wakeOpener();
     delete opener_;
     opener_ = nullptr;
+    // An opening that ended while this object goes: its report is never read.
+    if (openedFd_) {
+        if (const int fd = openedFd_->exchange(-1); fd >= 0) ::close(fd);
+    }
     close();
 }
 
@@ -80,12 +84,29 @@ void SnapcastFeed::startOpening() {
     openingPath_ = stream->path;
     openTimedOut_ = false;
     const QByteArray path = QFile::encodeName(openingPath_);
+    // Nothing but a pipe is opened at all (opening a device can do something by itself); the
+    // check is made again on what opens.
+    struct stat seen {};
+    const bool found = lstat(path.constData(), &seen) == 0;
+    if (!found || !S_ISFIFO(seen.st_mode)) {
+        const QString why =
+            found ? QStringLiteral("stream \"%1\": %2 is not a pipe")
+                        .arg(target_.stream, openingPath_)
+                  : QStringLiteral("stream \"%1\": %2 (%3)")
+                        .arg(target_.stream, QString::fromLocal8Bit(std::strerror(errno)),
+                             openingPath_);
+        QMetaObject::invokeMethod(this, [this, why] { emit openFailed(why); },
+                                  Qt::QueuedConnection);
+        return;
+    }
     // Blocks until the server reads the pipe. No link is followed; what opens is checked to
     // be a pipe before anything is written into it.
-    opener_ = QThread::create([this, path] {
+    openedFd_ = std::make_shared<std::atomic<int>>(-1);
+    opener_ = QThread::create([this, path, result = openedFd_] {
         const int fd = ::open(path.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
         const int error = fd < 0 ? errno : 0;
-        QMetaObject::invokeMethod(this, [this, fd, error] { openDone(fd, error); },
+        result->store(fd);
+        QMetaObject::invokeMethod(this, [this, error] { openDone(error); },
                                   Qt::QueuedConnection);
     });
     opener_->start();
@@ -101,12 +122,10 @@ void SnapcastFeed::wakeOpener() {
     if (reader >= 0) ::close(reader);
 }
 
-void SnapcastFeed::openDone(int fd, int error) {
-    if (!opener_) {  // already settled (the feed was closed meanwhile)
-        if (fd >= 0) ::close(fd);
-        return;
-    }
+void SnapcastFeed::openDone(int error) {
+    if (!opener_) return;
     opener_->wait();
+    const int fd = openedFd_->exchange(-1);
     delete opener_;
     opener_ = nullptr;
     openTimer_.stop();

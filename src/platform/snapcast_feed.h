@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 namespace platterix {
@@ -64,7 +65,7 @@ signals:
 private:
     // Why the stream cannot be opened now; empty when its pipe can be tried.
     QString unusable() const;
-    void openDone(int fd, int error);
+    void openDone(int error);
     // Wakes an opening that waits for a reader: it then finds one (this), and gives up.
     void wakeOpener();
     void readerGone();
@@ -75,6 +76,8 @@ private:
     SnapcastSampleFormat format_;
     std::unique_ptr<QSocketNotifier> watch_;
     QThread* opener_ = nullptr;
+    // What the opening thread opened, until this object takes it (or closes it on going).
+    std::shared_ptr<std::atomic<int>> openedFd_;
     QString openingPath_;
     bool openTimedOut_ = false;
     QTimer openTimer_;

@@ -1,5 +1,6 @@
 // The Snapcast control connection against a private snapserver, and against a hostile one.
 #include "platform/snapcast_control.h"
+#include "platform/snapcast_feed.h"
 #include "support/snap_server.h"
 
 #include <QSignalSpy>
@@ -18,6 +19,7 @@ private slots:
     void roomsAreListedAndVolumesReachTheServer();
     void aLostServerIsFoundAgain();
     void aHostileServerIsBounded();
+    void onlyAPipeIsFed();
 };
 
 namespace {
@@ -120,6 +122,43 @@ void SnapcastControlTest::aHostileServerIsBounded() {
     // And it is tried again later, not given up.
     QTRY_VERIFY_WITH_TIMEOUT(connections >= 2, 10000);
     control.disconnectFromServer();
+}
+
+void SnapcastControlTest::onlyAPipeIsFed() {
+    // A server whose stream names a file of the operator's, or a link: nothing is written.
+    QTemporaryDir dir;
+    QFile precious(dir.filePath("precious"));
+    QVERIFY(precious.open(QIODevice::WriteOnly));
+    precious.write("keep me");
+    precious.close();
+    QVERIFY(QFile::link(precious.fileName(), dir.filePath("link")));
+    for (const QString& path : {precious.fileName(), dir.filePath("link"), dir.filePath("none"),
+                                QStringLiteral("relative/fifo")}) {
+        QTcpServer lying;
+        QVERIFY(lying.listen(QHostAddress::LocalHost, 0));
+        connect(&lying, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket* peer = lying.nextPendingConnection();
+            connect(peer, &QTcpSocket::readyRead, peer, [peer, path] {
+                peer->readAll();
+                peer->write(QStringLiteral(R"({"id":1,"result":{"server":{"streams":[)"
+                                           R"({"id":"default","uri":{"scheme":"pipe",)"
+                                           R"("path":"%1"}}]}}})")
+                                .arg(path)
+                                .toUtf8() +
+                            "\r\n");
+            });
+        });
+        platterix::SnapcastFeed feed({QString(), lying.serverPort(), "default"});
+        QTRY_VERIFY_WITH_TIMEOUT(feed.control().isReady(), 10000);
+        QSignalSpy failed(&feed, &platterix::SnapcastFeed::openFailed);
+        feed.startOpening();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
+        QVERIFY(!feed.isOpen());
+        QVERIFY2(failed.at(0).at(0).toString().contains("stream \"default\""),
+                 qPrintable(failed.at(0).at(0).toString()));
+    }
+    QVERIFY(precious.open(QIODevice::ReadOnly));
+    QCOMPARE(precious.readAll(), QByteArray("keep me"));
 }
 
 QTEST_GUILESS_MAIN(SnapcastControlTest)
