@@ -25,3 +25,8 @@ install(CODE "
 # What the launcher runs besides the jukebox: the window manager and xset. Recommended, not
 # required: the jukebox itself needs neither, and the launcher says what is missing.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "openbox, x11-xserver-utils")
+# All rooms: the system's Snapcast server and its clients (the program starts neither); an
+# example server configuration for it.
+string(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS ", snapserver, snapclient")
+install(FILES "${PROJECT_SOURCE_DIR}/packaging/snapcast/snapserver.conf"
+  DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/platterix/examples")

@@ -3,6 +3,7 @@
 #include "platform/sound_device_caption.h"
 
 #include "platform/media_player.h"
+#include "rooms_dialog.h"
 #include "settings/sound_config.h"
 
 #include <QActionGroup>
@@ -22,6 +23,9 @@ SoundMenu::SoundMenu(QMenu& modeMenu, ProgramConfig& config,
     evenLoudness_->setCheckable(true);
     evenLoudness_->setChecked(ReadSoundChoices(config_).evenLoudness);
     connect(evenLoudness_, &QAction::toggled, this, &SoundMenu::setEvenLoudness);
+    rooms_ = modeMenu.addAction(QStringLiteral("&Rooms..."));
+    rooms_->setObjectName(QStringLiteral("roomsItem"));
+    connect(rooms_, &QAction::triggered, this, &SoundMenu::showRooms);
     fillOutputs();
 }
 
@@ -39,7 +43,8 @@ void SoundMenu::fillOutputs() {
         return item;
     };
     add(QStringLiteral("Automatic"), QStringLiteral("auto"));
-    bool chosenListed = chosen.isEmpty();
+    add(QStringLiteral("All rooms (Snapcast)"), QString::fromUtf16(kSnapcastOutput));
+    bool chosenListed = chosen.isEmpty() || chosen == QStringView(kSnapcastOutput);
     if (MediaPlayer* player = player_()) {
         for (const SoundDevice& device : player->soundDevices()) {
             if (device.name == u"auto") continue;
@@ -55,6 +60,20 @@ void SoundMenu::chooseOutput(const QString& device) {
     RememberSoundOutput(config_, device);
     if (MediaPlayer* player = player_()) player->setSoundOutput(device);
     fillOutputs();
+}
+
+RoomsDialog* SoundMenu::showRooms() {
+    if (!rooms_dialog_) {
+        MediaPlayer* player = player_();
+        rooms_dialog_ = new RoomsDialog(ReadSoundChoices(config_).snapcast,
+                                        player ? player->volumeLimit() : 100,
+                                        qobject_cast<QWidget*>(parent()));
+        rooms_dialog_->setObjectName(QStringLiteral("roomsDialog"));
+        rooms_dialog_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    rooms_dialog_->show();
+    rooms_dialog_->raise();
+    return rooms_dialog_;
 }
 
 void SoundMenu::setEvenLoudness(bool on) {

@@ -6,6 +6,7 @@
 #include "mpv_end_reason.h"
 #include "mpv_options.h"
 #include "mpv_video_view.h"
+#include "snapcast_feed.h"
 #include "sound_library_quiet.h"
 
 #include <QApplication>
@@ -115,10 +116,67 @@ MpvMediaPlayer::MpvMediaPlayer(const FileSystem& fs, const SoundChoices& choices
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     buildControls();
+    makeFeed();
     startBackend();
     layoutControls();
     showState();
     connect(qApp, &QApplication::focusChanged, this, &MpvMediaPlayer::onFocusChanged);
+}
+
+void MpvMediaPlayer::makeFeed() {
+    const bool wanted = choices_.output == QStringView(kSnapcastOutput) &&
+                        !AudioOverridden(qgetenv("PLATTERIX_AUDIO"));
+    if (!wanted) {
+        feed_.reset();
+        return;
+    }
+    if (feed_ && feed_->target() == choices_.snapcast) return;
+    feed_ = std::make_unique<SnapcastFeed>(choices_.snapcast);
+    connect(feed_.get(), &SnapcastFeed::lost, this, &MpvMediaPlayer::feedLost);
+    connect(feed_.get(), &SnapcastFeed::serverReady, this, [this] {
+        // The server is there: a held song need not wait for the next try.
+        if (!mpv_) {
+            retryTimer_.stop();
+            retryOutput();
+        }
+    });
+    connect(feed_.get(), &SnapcastFeed::serverProblem, this, [this](const QString& why) {
+        if (!mpv_ && !output_.isDown()) outputFailed(why);
+    });
+    connect(feed_.get(), &SnapcastFeed::opened, this, [this] {
+        if (!mpv_) {
+            retryTimer_.stop();
+            retryOutput();
+        }
+    });
+    connect(feed_.get(), &SnapcastFeed::openFailed, this, [this](const QString& why) {
+        if (mpv_) return;
+        setupError_ = why;
+        // Before the server's first answer nothing has failed yet: a song waits for it.
+        // Otherwise it is told like an output that does not open, and tried again.
+        if (!feed_->awaitingServer()) outputFailed(why);
+    });
+}
+
+void MpvMediaPlayer::holdAndStopBackend() {
+    // A song already held stays held (one that raced on to the next was not heard).
+    if (held_.path.isEmpty() && tracker_.hasCurrent()) {
+        held_ = {tracker_.currentPath(), feed_ ? heardPosition_ : position_};
+    }
+    wanted_.clear();
+    stopBackend();
+    aside_ = Aside();
+    tracker_.stopped();
+    paused_ = false;
+    idle_ = true;
+    videoShown_ = false;
+}
+
+void MpvMediaPlayer::feedLost(const QString& why) {
+    holdAndStopBackend();
+    setupError_ = why;
+    outputFailed(why);
+    showState();
 }
 
 MpvMediaPlayer::~MpvMediaPlayer() {
@@ -191,6 +249,15 @@ mpv_handle* MpvMediaPlayer::newCore(QString& error) {
     const QByteArray audio = qgetenv("PLATTERIX_AUDIO");
     std::vector<MpvOption> options = mpvOptions(audio);
     for (MpvOption& option : SoundOptions(choices_, audio)) options.push_back(std::move(option));
+    if (feed_ && feed_->isOpen()) {
+        // Real time comes from the server, which reads its pipe as fast as it plays.
+        const SnapcastSampleFormat format = feed_->format();
+        for (MpvOption& option : PcmFileOptions(feed_->outputFile(),
+                                                {format.rate, format.bits, format.channels},
+                                                false)) {
+            options.push_back(std::move(option));
+        }
+    }
     for (const MpvOption& option : options) {
         const int rc = mpv_set_option_string(core, option.name.c_str(), option.value.c_str());
         if (rc < 0) {
@@ -229,6 +296,11 @@ mpv_handle* MpvMediaPlayer::newCore(QString& error) {
 
 void MpvMediaPlayer::startBackend() {
     QString error;
+    if (feed_ && !feed_->isOpen()) {
+        // The core starts once the stream's pipe is open; meanwhile a song is held.
+        feed_->startOpening();
+        return;
+    }
     mpv_ = newCore(error);
     if (!mpv_) {
         failSetup(error);
@@ -555,7 +627,8 @@ void MpvMediaPlayer::dropAside() {
 
 bool MpvMediaPlayer::ensureSpare() {
     if (spare_.mpv) return true;
-    if (!mpv_) return false;
+    // Two cores cannot share one Snapcast pipe: through all rooms songs follow gaplessly.
+    if (!mpv_ || feed_) return false;
     QString error;
     spare_ = SpareCore();
     spare_.mpv = newCore(error);
@@ -780,7 +853,18 @@ QString MpvMediaPlayer::outputFailureReason() const {
 }
 
 void MpvMediaPlayer::setSoundOutput(const QString& device) {
+    const bool wasFeeding = feed_ != nullptr;
     choices_.output = device == u"auto" ? QString() : device;
+    makeFeed();
+    if (wasFeeding || feed_) {
+        // Into or out of all rooms: another kind of output, so another core; the song plays
+        // on in it from where it was (or waits, held, for the server).
+        holdAndStopBackend();
+        retryTimer_.stop();
+        retryOutput();
+        showState();
+        return;
+    }
     const QByteArray audio = qgetenv("PLATTERIX_AUDIO");
     if (!AudioOverridden(audio)) {
         const QByteArray name = DeviceToUse(choices_, audio).toUtf8();
@@ -941,6 +1025,7 @@ void MpvMediaPlayer::handleEvent(const mpv_event& event) {
             tracker_.fileStarted(entry);
             outputDetail_.clear();
             position_ = 0;  // until the new file reports its own
+            heardPosition_ = 0;
             dropPlayedEntries();
             break;
         }
@@ -970,6 +1055,15 @@ void MpvMediaPlayer::handleEvent(const mpv_event& event) {
             const StreamTracker::EndReason reason = EndReasonOf(end->reason, end->error);
             const QString path = tracker_.currentPath();
             const double position = position_;
+            if (feed_ && reason == StreamTracker::EndReason::Finished && !feed_->isRead()) {
+                // The server stopped reading and the song raced to its end unheard: it is
+                // held where it was last heard, and the feed tells the loss.
+                if (tracker_.fileEnded(end->playlist_entry_id, reason) && held_.path.isEmpty()) {
+                    held_ = {path, heardPosition_};
+                }
+                showState();
+                break;
+            }
             if (!tracker_.fileEnded(end->playlist_entry_id, reason)) break;
             if (reason == StreamTracker::EndReason::OutputFailed) {
                 // No fault of the song: it is held and tried again with the output.
@@ -1037,6 +1131,7 @@ void MpvMediaPlayer::handlePropertyChange(const mpv_event& event) {
             break;
         case kTimePos:
             position_ = isDouble ? number : 0.0;
+            if (!feed_ || feed_->isRead()) heardPosition_ = position_;
             showPosition();
             maybeStartFade();
             return;

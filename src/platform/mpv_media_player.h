@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 
 struct mpv_handle;
@@ -26,6 +27,7 @@ class MpvVideoView;
 class FittedText;
 class MiniSlider;
 class PlayPauseButton;
+class SnapcastFeed;
 
 // The media player element on libmpv, with its small player: play/pause, a position slider
 // with the elapsed and total time, a volume wedge, and the picture of a video file.
@@ -98,6 +100,9 @@ public:
     int coresCreated() const { return coresCreated_; }
     // The second core, for crossfades, is running.
     bool hasSecondCore() const { return spare_.mpv != nullptr; }
+    // While all rooms play (the "snapcast" output): the feed into the server's stream and its
+    // control connection; null otherwise.
+    SnapcastFeed* snapcastFeed() const { return feed_.get(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -135,6 +140,13 @@ private:
     void scheduleRetry();
     void retryOutput();
     QString outputFailureReason() const;
+    // All rooms: the feed is made for the "snapcast" output (unless PLATTERIX_AUDIO picks
+    // the output), the core is started only while its pipe is open, and a song stops where
+    // it is, held, when the server stops reading.
+    void makeFeed();
+    void feedLost(const QString& why);
+    // The song that sounds is held where it is and the core goes; a new core plays it on.
+    void holdAndStopBackend();
     void applyLoudness();
     // Each core's volume: the operator's (as setVolume keeps it) lowered by the fade.
     bool applyVolumes();
@@ -210,6 +222,7 @@ private:
     StreamTracker tracker_;
 
     SoundChoices choices_;
+    std::unique_ptr<SnapcastFeed> feed_;
     SoundOutputState output_;
     QTimer retryTimer_;
     struct Held {
@@ -226,6 +239,9 @@ private:
     bool idle_ = true;
     bool videoShown_ = false;
     double position_ = 0;  // seconds
+    // Through all rooms: the position while the server still read the pipe. A write into a
+    // pipe nobody reads fails at once, so a song races on unheard until the loss is told.
+    double heardPosition_ = 0;
     double duration_ = 0;  // seconds, 0 while unknown
     int volume_ = 100;   // what sounds
     int askedVolume_ = 100;  // what the last control asked for

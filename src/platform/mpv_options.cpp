@@ -1,6 +1,5 @@
 #include "mpv_options.h"
 
-#include <initializer_list>
 
 namespace platterix {
 
@@ -40,21 +39,26 @@ std::vector<MpvOption> mpvOptions(const QByteArray& audio) {
     if (audio == "null-untimed") options.push_back({"ao-null-untimed", "yes"});
     if (audio == "pulse") options.push_back({"ao", "pulse"});
     if (const QByteArray file = PcmOutputFile(audio); !file.isEmpty()) {
-        // Raw samples in one fixed format, appended, so that a measurement reads every song's
-        // sound end to end in one file. Untimed: songs end as fast as they decode.
-        for (MpvOption option : std::initializer_list<MpvOption>{
-                 {"ao", "pcm"},
-                 {"ao-pcm-file", file.toStdString()},
-                 {"ao-pcm-waveheader", "no"},
-                 {"ao-pcm-append", "yes"},
-                 {"audio-format", "s16"},
-                 {"audio-channels", "stereo"},
-                 {"audio-samplerate", std::to_string(kPcmOutputRate)},
-             }) {
+        // Appended, so that a measurement reads every song's sound end to end in one file.
+        // Untimed: songs end as fast as they decode.
+        for (MpvOption& option : PcmFileOptions(file, {kPcmOutputRate, 16, 2}, true)) {
             options.push_back(std::move(option));
         }
     }
     return options;
+}
+
+std::vector<MpvOption> PcmFileOptions(const QByteArray& file, const PcmFormat& format,
+                                      bool append) {
+    return {
+        {"ao", "pcm"},
+        {"ao-pcm-file", file.toStdString()},
+        {"ao-pcm-waveheader", "no"},
+        {"ao-pcm-append", append ? "yes" : "no"},
+        {"audio-format", format.bits == 32 ? "s32" : "s16"},
+        {"audio-channels", format.channels == 1 ? "mono" : "stereo"},
+        {"audio-samplerate", std::to_string(format.rate)},
+    };
 }
 
 bool AudioOverridden(const QByteArray& audio) {

@@ -25,6 +25,15 @@ struct MpvOption {
 std::vector<MpvOption> mpvOptions(const QByteArray& audio);
 
 inline constexpr int kPcmOutputRate = 48000;
+
+struct PcmFormat {
+    int rate = kPcmOutputRate;
+    int bits = 16;  // 16 or 32, signed
+    int channels = 2;
+};
+// Raw samples without a header, in one fixed format, into `file` (an absolute path): the
+// "pcm:" measurement file, or the pipe of a Snapcast stream.
+std::vector<MpvOption> PcmFileOptions(const QByteArray& file, const PcmFormat& format, bool append);
 // PLATTERIX_AUDIO picks libmpv's output itself (the operator's device is then left alone).
 bool AudioOverridden(const QByteArray& audio);
 

@@ -10,5 +10,11 @@ namespace platterix {
 SoundChoices ReadSoundChoices(const ProgramConfig& config);
 void RememberSoundOutput(ProgramConfig& config, const QString& device);
 void RememberEvenLoudness(ProgramConfig& config, bool on);
+// The Snapcast server and stream of all rooms: "sound/snapcastServer" (a host name or
+// address; this machine when absent), "sound/snapcastPort" (its control port, 1705 when
+// absent) and "sound/snapcastStream" ("default" when absent). What is not plain is ignored.
+SnapcastTarget ReadSnapcastTarget(const ProgramConfig& config);
+// False (and nothing kept) for a host or stream that is not plain.
+bool RememberSnapcastTarget(ProgramConfig& config, const SnapcastTarget& target);
 
 }  // namespace platterix

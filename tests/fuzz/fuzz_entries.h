@@ -53,6 +53,9 @@ QString FuzzSongFile(const std::uint8_t* data, std::size_t size);
 // A phone's request (path, query, form, cookie, Origin, Host, page token split at NUL bytes):
 // read by the service's parsers and answered by its rules, known phone or stranger.
 QString FuzzPhoneRequest(const std::uint8_t* data, std::size_t size);
+// Lines from a Snapcast server's control connection: answers read as its status,
+// notifications applied to it; the status stays within its bounds.
+QString FuzzSnapcastMessage(const std::uint8_t* data, std::size_t size);
 
 using Entry = QString (*)(const std::uint8_t*, std::size_t);
 
@@ -73,6 +76,7 @@ inline constexpr Target kTargets[] = {
     {"picture_header", FuzzPictureHeader},
     {"song_file", FuzzSongFile},
     {"phone_request", FuzzPhoneRequest},
+    {"snapcast_message", FuzzSnapcastMessage},
 };
 
 }  // namespace platterix::fuzz

@@ -55,6 +55,7 @@ expected_files() {
     echo share/platterix/openbox-kiosk.xml
     echo share/xsessions/platterix-kiosk.desktop
     echo share/doc/platterix/examples/90-platterix-kiosk.conf
+    echo share/doc/platterix/examples/snapserver.conf
   } | LC_ALL=C sort
 }
 
@@ -197,8 +198,8 @@ for package in "${needed[@]}"; do
   grep -qE "(^|, )${package//+/\\+}( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 recommends=$(dpkg-deb --field "$deb" Recommends)
-for package in openbox x11-xserver-utils; do
-  grep -qE "(^|, )$package( |,|$)" <<<"$recommends" || fail "Recommends lacks $package (the kiosk session runs it): $recommends"
+for package in openbox x11-xserver-utils snapserver snapclient; do
+  grep -qE "(^|, )$package( |,|$)" <<<"$recommends" || fail "Recommends lacks $package: $recommends"
 done
 repeated=$(sed 's/, /\n/g' <<<"$depends" | sed 's/ .*//' | LC_ALL=C sort | uniq -d | tr '\n' ' ')
 [ -z "$repeated" ] || fail "Depends names packages more than once ($repeated): $depends"

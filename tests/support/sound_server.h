@@ -1,5 +1,7 @@
 #pragma once
 
+#include "child_process.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -116,12 +118,7 @@ private:
     }
 
     std::unique_ptr<QProcess> launch(const QString& program, const QStringList& arguments) {
-        auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(environment());
-        process->setProcessChannelMode(QProcess::MergedChannels);
-        process->start(program, arguments);
-        if (!process->waitForStarted(10000)) return nullptr;
-        return process;
+        return StartProcess(program, arguments, environment());
     }
 
     bool answers() const {
@@ -132,18 +129,7 @@ private:
                info.exitCode() == 0;
     }
 
-    // Asks the process to end (it drains what it holds), and ends it when it does not.
-    static void end(std::unique_ptr<QProcess>& process) {
-        if (!process) return;
-        if (process->state() != QProcess::NotRunning) {
-            process->terminate();
-            if (!process->waitForFinished(5000)) {
-                process->kill();
-                process->waitForFinished(5000);
-            }
-        }
-        process.reset();
-    }
+    static void end(std::unique_ptr<QProcess>& process) { EndProcess(process); }
 
     QString folder_;
     QByteArray address_;
