@@ -34,8 +34,7 @@ QString UsageErrorLine(const QString& program, const QString& problem) {
 }
 
 int ReportUsageError(const QString& program, const QString& problem, std::FILE* err) {
-    const QByteArray line = UsageErrorLine(program, problem).toLocal8Bit();
-    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), err);
+    std::fprintf(err, "%s", UsageErrorLine(program, problem).toLocal8Bit().constData());
     return kUsageExitCode;
 }
 
