@@ -101,7 +101,7 @@ CommandLineOutcome ParseCommandLine(const QStringList& arguments, const CommandL
         outcome.error = UsageErrorLine(
             program, most == 0 ? QStringLiteral("unexpected argument '%1'; %2 takes none but its options")
                                      .arg(outcome.positional.at(most), program)
-                               : QStringLiteral("unexpected argument '%1'; %2 takes at most %3")
+                               : QStringLiteral("unexpected argument '%1'; it is %2 [options] %3")
                                      .arg(outcome.positional.at(most), program, syntax.positionalSyntax));
     } else if (count < syntax.minPositional) {
         outcome.exitCode = kUsageExitCode;
