@@ -4,6 +4,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 namespace platterix {
 
@@ -24,11 +25,18 @@ constexpr ToolkitOption kToolkitOptions[] = {
     {"dograb", false},         {"sync", false},
 };
 
-QString tryHelp(const QString& program) {
-    return QStringLiteral("Try '%1 --help' for more information.\n").arg(program);
+}  // namespace
+
+QString UsageErrorLine(const QString& program, const QString& problem) {
+    QString line = program + QStringLiteral(": ") + problem.simplified();
+    if (!line.endsWith(u'.')) line += u'.';
+    return line + QStringLiteral(" Try '%1 --help' for more information.\n").arg(program);
 }
 
-}  // namespace
+int ReportUsageError(const QString& program, const QString& problem, std::FILE* err) {
+    std::fprintf(err, "%s", UsageErrorLine(program, problem).toLocal8Bit().constData());
+    return kUsageExitCode;
+}
 
 CommandLineOutcome ParseCommandLine(const QStringList& arguments, const CommandLineSyntax& syntax) {
     QCommandLineParser parser;
@@ -49,6 +57,11 @@ CommandLineOutcome ParseCommandLine(const QStringList& arguments, const CommandL
             parser.addOption(option);
         }
     }
+    QList<QCommandLineOption> switches;
+    for (const CommandLineSwitch& known : syntax.switches) {
+        switches.append(QCommandLineOption({known.shortName, known.longName}, known.help));
+        parser.addOption(switches.last());
+    }
     if (!syntax.positionalSyntax.isEmpty()) {
         parser.addPositionalArgument(syntax.positionalSyntax.section(u' ', 0, 0), syntax.positionalHelp,
                                      syntax.positionalSyntax);
@@ -58,13 +71,16 @@ CommandLineOutcome ParseCommandLine(const QStringList& arguments, const CommandL
     const QString& program = syntax.program;
     if (!parser.parse(arguments)) {
         outcome.exitCode = kUsageExitCode;
-        outcome.error = program + QStringLiteral(": ") + parser.errorText() + u'\n' + tryHelp(program);
+        outcome.error = UsageErrorLine(program, parser.errorText());
         return outcome;
     }
     if (parser.isSet(help)) {
-        // Without an application object Qt cannot know the program's name.
+        // Qt names the program as it was started (argv[0], a whole path), or, without an
+        // application object, not at all: the help names it by its name.
+        const QString started = QCoreApplication::instance() ? QCoreApplication::arguments().constFirst()
+                                                             : QStringLiteral("<executable_name>");
         QString text = parser.helpText();
-        text.replace(QStringLiteral("<executable_name>"), program);
+        text.replace(QStringLiteral("Usage: ") + started, QStringLiteral("Usage: ") + program);
         outcome.exitCode = 0;
         outcome.output = text;
         return outcome;
@@ -75,11 +91,21 @@ CommandLineOutcome ParseCommandLine(const QStringList& arguments, const CommandL
         return outcome;
     }
     outcome.positional = parser.positionalArguments();
-    if (syntax.positionalSyntax.isEmpty() && !outcome.positional.isEmpty()) {
+    for (const QCommandLineOption& option : switches) {
+        if (parser.isSet(option)) outcome.switchesSet.append(option.names().constLast());
+    }
+    const int count = static_cast<int>(outcome.positional.size());
+    const int most = syntax.positionalSyntax.isEmpty() ? 0 : syntax.maxPositional;
+    if (most >= 0 && count > most) {
         outcome.exitCode = kUsageExitCode;
-        outcome.error = QStringLiteral("%1: unexpected argument '%2'; %1 takes none but its options.\n")
-                            .arg(program, outcome.positional.first()) +
-                        tryHelp(program);
+        outcome.error = UsageErrorLine(
+            program, most == 0 ? QStringLiteral("unexpected argument '%1'; %2 takes none but its options")
+                                     .arg(outcome.positional.at(most), program)
+                               : QStringLiteral("unexpected argument '%1'; it is %2 [options] %3")
+                                     .arg(outcome.positional.at(most), program, syntax.positionalSyntax));
+    } else if (count < syntax.minPositional) {
+        outcome.exitCode = kUsageExitCode;
+        outcome.error = UsageErrorLine(program, QStringLiteral("missing %1").arg(syntax.positionalSyntax));
     }
     return outcome;
 }
@@ -108,6 +134,7 @@ std::optional<int> HandleJukeboxCommandLine(int argc, char** argv) {
         QString(),
         QString(),
         true,
+        {},
     };
     return Report(ParseCommandLine(ArgumentsOf(argc, argv), syntax), stdout, stderr);
 }
@@ -126,6 +153,7 @@ CommandLineSyntax InspectCommandLine() {
         QStringLiteral("COMMAND [ARGUMENT...]"),
         QStringLiteral("playlist, settings or search, as above"),
         false,
+        {},
     };
 }
 

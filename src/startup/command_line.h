@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -7,6 +8,13 @@
 #include <optional>
 
 namespace platterix {
+
+// A switch a program takes besides --help and --version, such as -n/--dry-run.
+struct CommandLineSwitch {
+    QString shortName;
+    QString longName;
+    QString help;
+};
 
 // What a program's command line takes besides --help and --version.
 struct CommandLineSyntax {
@@ -18,6 +26,11 @@ struct CommandLineSyntax {
     QString positionalHelp;
     // Qt's own options (-platform, -style, -display, ...) are left for the toolkit to take.
     bool toolkitOptions = false;
+    QList<CommandLineSwitch> switches;
+    // How many positional arguments it takes at least and at most (-1: no upper bound); a
+    // program with no positional syntax takes none.
+    int minPositional = 0;
+    int maxPositional = -1;
 };
 
 // The verdict on a command line: either the program goes on (with its positional arguments),
@@ -27,16 +40,24 @@ struct CommandLineOutcome {
     QString output;
     QString error;
     QStringList positional;
+    QStringList switchesSet;  // the long names of the switches given
 };
 
 inline constexpr int kUsageExitCode = 2;
 
 // Reads `arguments` (the program name first, as argv gives it). Needs no application object,
-// so help and version come without a display.
+// so help and version come without a display. A mistake ends with kUsageExitCode and one line
+// on standard error.
 CommandLineOutcome ParseCommandLine(const QStringList& arguments, const CommandLineSyntax& syntax);
 
 // The arguments of main() as text.
 QStringList ArgumentsOf(int argc, char** argv);
+
+// The one line a mistake prints: "program: problem Try 'program --help' for more information."
+QString UsageErrorLine(const QString& program, const QString& problem);
+
+// Writes that line to `err`; returns kUsageExitCode.
+int ReportUsageError(const QString& program, const QString& problem, std::FILE* err);
 
 // Writes the outcome's texts; returns its exit code when the program ends here.
 std::optional<int> Report(const CommandLineOutcome& outcome, std::FILE* out, std::FILE* err);

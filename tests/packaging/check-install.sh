@@ -31,32 +31,10 @@ appstream_id=invalid.platterix.platterix
 # one file only, "tag:path reason"; any other error or warning fails the check.
 accepted_lintian_tags=(
   "initial-upload-closes-no-bugs Platterix is not in the Debian archive, so its first changelog entry has no ITP bug to close"
-  "hardening-no-fortify-functions:usr/bin/platterix-make-playlists built with _FORTIFY_SOURCE=2 like the others, but none of its calls has a size the compiler knows, so no call is turned into a checked one"
 )
 # Every file an installation holds, relative to its prefix, sorted; nothing else may be there.
 expected_files() {
-  {
-    echo bin/platterix
-    echo bin/platterix-inspect
-    echo bin/platterix-make-playlists
-    echo share/applications/platterix.desktop
-    echo share/doc/platterix/changelog.Debian.gz
-    echo share/doc/platterix/copyright
-    echo share/man/man1/platterix.1.gz
-    echo share/man/man1/platterix-inspect.1.gz
-    echo share/man/man1/platterix-make-playlists.1.gz
-    echo "share/metainfo/$appstream_id.metainfo.xml"
-    for size in "${icon_sizes[@]}"; do
-      echo "share/icons/hicolor/${size}x${size}/apps/platterix.png"
-    done
-    echo share/icons/hicolor/scalable/apps/platterix.svg
-    echo share/platterix/Platterix.HLP
-    echo libexec/platterix/platterix-kiosk-session
-    echo share/platterix/openbox-kiosk.xml
-    echo share/xsessions/platterix-kiosk.desktop
-    echo share/doc/platterix/examples/90-platterix-kiosk.conf
-    echo share/doc/platterix/examples/snapserver.conf
-  } | LC_ALL=C sort
+  grep -v -e '^#' -e '^$' "$source_dir/tests/packaging/installed-files.txt" | LC_ALL=C sort
 }
 
 # Width and height of a PNG file, from its header, or nothing when it is no PNG.

@@ -218,7 +218,10 @@ TEST_F(InspectTest, UsageErrorsExitWithTwo) {
     for (const QStringList& arguments : wrong) {
         const Run run = inspect(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
-        EXPECT_TRUE(run.error.contains("usage: platterix-inspect")) << run.error.toStdString();
+        EXPECT_TRUE(run.error.startsWith("platterix-inspect: ")) << run.error.toStdString();
+        EXPECT_TRUE(run.error.endsWith("Try 'platterix-inspect --help' for more information.\n"))
+            << run.error.toStdString();
+        EXPECT_EQ(run.error.count(u'\n'), 1) << run.error.toStdString();
     }
     remap("c=%1/c");
     EXPECT_EQ(inspect({"playlist", "/etc/hostname"}).exitCode, 2);  // a native path on no drive

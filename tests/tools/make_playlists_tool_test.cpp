@@ -2,7 +2,6 @@
 #include "make_playlists_tool.h"
 #include "support/drive_fixture.h"
 #include "support/song_files.h"
-#include "platterix_version.h"
 
 #include <QDir>
 #include <QProcess>
@@ -41,33 +40,21 @@ protected:
     }
 };
 
-TEST_F(MakePlaylistsToolTest, UsageHelpAndVersion) {
-    const Run help = tool({"--help"});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.startsWith("usage: platterix-make-playlists [--dry-run] FOLDER"));
-    for (const char* option : {"-v", "--version"}) {
-        const Run version = tool({option});
-        EXPECT_EQ(version.exitCode, 0) << option;
-        EXPECT_EQ(version.out, "platterix-make-playlists " PLATTERIX_VERSION "\n") << option;
-    }
-
+// Help, version and the usual mistakes are checked with the other programs' (command_line_tests);
+// here the mistakes only this tool can find.
+TEST_F(MakePlaylistsToolTest, FolderThatIsNoFolderIsAUsageError) {
     makeFolder("c:\\music");
-    struct Case {
-        QStringList arguments;
-        QString problem;
+    writeFile("c:\\music\\song.mp3", "x");
+    const std::vector<QString> wrong = {
+        native("c:\\gone"),
+        "q:\\music",  // no such drive
+        native("c:\\music\\song.mp3"),
     };
-    const std::vector<Case> cases = {
-        {{}, "no folder given"},
-        {{"--loud", native("c:\\music")}, "unknown option --loud"},
-        {{native("c:\\music"), native("c:\\")}, "one folder at a time"},
-        {{native("c:\\gone")}, native("c:\\gone") + " is no folder"},
-        {{"q:\\music"}, "q:\\music is no folder"},  // no such drive
-    };
-    for (const Case& c : cases) {
-        const Run run = tool(c.arguments);
-        EXPECT_EQ(run.exitCode, 2) << c.problem.toStdString();
-        EXPECT_TRUE(run.error.startsWith("platterix-make-playlists: " + c.problem + "\n"))
-            << run.error.toStdString();
+    for (const QString& folder : wrong) {
+        const Run run = tool({folder});
+        EXPECT_EQ(run.exitCode, 2) << folder.toStdString();
+        EXPECT_EQ(run.error, "platterix-make-playlists: " + folder +
+                                 " is no folder. Try 'platterix-make-playlists --help' for more information.\n");
         EXPECT_TRUE(run.out.isEmpty());
     }
 }

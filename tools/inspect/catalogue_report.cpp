@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "settings/drive_letter_memory.h"
 #include "settings/settings_file.h"
+#include "startup/command_line.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -21,14 +22,9 @@ namespace platterix {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: platterix-inspect playlist PATH...\n"
-    "       platterix-inspect settings\n"
-    "       platterix-inspect search WORDS...\n";
 
 int usageError(std::FILE* err, const QString& problem) {
-    std::fprintf(err, "platterix-inspect: %s\n%s", problem.toLocal8Bit().constData(), kUsage);
-    return 2;
+    return ReportUsageError(QStringLiteral("platterix-inspect"), problem, err);
 }
 
 bool isDriveForm(const QString& path) {

@@ -5,8 +5,8 @@
 #include "platform/file_system.h"
 #include "platform/text_codec.h"
 #include "settings/drive_letter_memory.h"
+#include "startup/command_line.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <optional>
@@ -15,30 +15,33 @@ namespace platterix {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: platterix-make-playlists [--dry-run] FOLDER\n"
-    "\n"
-    "Makes an extended M3U playlist, named \"Artist - Album.m3u\" from the songs' tags, in\n"
-    "every folder at or below FOLDER that holds songs and no playlist yet. Existing\n"
-    "playlists are never replaced or changed. FOLDER is a path of this system or of the\n"
-    "jukebox's drives (c:\\music). Links to folders are followed only when they lead to a\n"
-    "folder inside FOLDER; nothing is written outside FOLDER.\n"
-    "\n"
-    "  -n, --dry-run  say what would be made, write nothing\n"
-    "  -h, --help     show this help\n"
-    "  -v, --version  show the version\n"
-    "\n"
-    "Exit status: 0 all went well, 1 something could not be read or written, 2 usage error.\n";
+const QString kProgram = QStringLiteral("platterix-make-playlists");
+const QString kDryRun = QStringLiteral("dry-run");
+
+CommandLineSyntax makePlaylistsCommandLine() {
+    CommandLineSyntax syntax{
+        kProgram,
+        QStringLiteral(
+            "Makes an extended M3U playlist, named \"Artist - Album.m3u\" from the songs' tags, in\n"
+            "every folder at or below FOLDER that holds songs and no playlist yet. Existing\n"
+            "playlists are never replaced or changed. FOLDER is a path of this system or of the\n"
+            "jukebox's drives (c:\\music). Links to folders are followed only when they lead to a\n"
+            "folder inside FOLDER; nothing is written outside FOLDER.\n"
+            "\n"
+            "Exit status: 0 all went well, 1 something could not be read or written, 2 usage error."),
+        QStringLiteral("FOLDER"),
+        QStringLiteral("the folder to make playlists in"),
+        false,
+        {{QStringLiteral("n"), kDryRun, QStringLiteral("Says what would be made, writes nothing.")}},
+    };
+    syntax.minPositional = 1;
+    syntax.maxPositional = 1;
+    return syntax;
+}
 
 void print(std::FILE* stream, const QString& text) {
     const QByteArray bytes = text.toLocal8Bit() + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-}
-
-int usageError(std::FILE* err, const QString& problem) {
-    print(err, QStringLiteral("platterix-make-playlists: ") + problem);
-    std::fputs(kUsage, err);
-    return 2;
 }
 
 bool isDriveForm(const QString& path) {
@@ -110,34 +113,13 @@ void printReport(const PlaylistMakerReport& report, bool dryRun, std::FILE* out)
 }  // namespace
 
 int RunMakePlaylists(const QStringList& arguments, std::FILE* out, std::FILE* err) {
+    const CommandLineOutcome command = ParseCommandLine(QStringList{kProgram} + arguments, makePlaylistsCommandLine());
+    if (const auto exitCode = Report(command, out, err)) return *exitCode;
     PlaylistMakerOptions options;
-    QStringList folders;
-    bool optionsEnded = false;
-    for (const QString& argument : arguments) {
-        if (!optionsEnded && argument.startsWith(u'-') && argument.size() > 1) {
-            if (argument == u"--") {
-                optionsEnded = true;
-            } else if (argument == u"-h" || argument == u"--help") {
-                std::fputs(kUsage, out);
-                return 0;
-            } else if (argument == u"-v" || argument == u"--version") {
-                print(out, QStringLiteral("platterix-make-playlists ") + QCoreApplication::applicationVersion());
-                return 0;
-            } else if (argument == u"-n" || argument == u"--dry-run") {
-                options.dryRun = true;
-            } else {
-                return usageError(err, QStringLiteral("unknown option ") + argument);
-            }
-            continue;
-        }
-        folders.append(argument);
-    }
-    if (folders.size() != 1) {
-        return usageError(err, folders.isEmpty() ? QStringLiteral("no folder given")
-                                                 : QStringLiteral("one folder at a time"));
-    }
-    const std::optional<QString> folder = nativeFolder(folders.first());
-    if (!folder) return usageError(err, folders.first() + QStringLiteral(" is no folder"));
+    options.dryRun = command.switchesSet.contains(kDryRun);
+    const QString& given = command.positional.first();
+    const std::optional<QString> folder = nativeFolder(given);
+    if (!folder) return ReportUsageError(kProgram, given + QStringLiteral(" is no folder"), err);
 
     const PlaylistMakerReport report = MakeAlbumPlaylists(*folder, options);
     printReport(report, options.dryRun, out);
