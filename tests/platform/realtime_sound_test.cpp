@@ -150,6 +150,7 @@ private slots:
             {"x.flac", kLong, 44100, 440},
             {"y.flac", kLong, 48000, 660},    {"z.flac", kLong, 44100, 880},
             {"shortx.flac", 2.0, 44100, 440}, {"shorty.flac", 2.0, 44100, 660},
+            {"longy.flac", kLong + 2, 48000, 660},
         };
         for (const auto& t : tones) {
             QVERIFY2(!tone(t.name, t.seconds, t.rate, t.frequency).isEmpty(), t.name);
@@ -165,7 +166,9 @@ private slots:
 
     // With a crossfade: each song fades into the next for the fade's length, the two together
     // as loud as either alone. The third song is named while the first fade runs: it waits
-    // for that fade to end and fades in at the end of the second song.
+    // for that fade to end and fades in at the end of the second song. The second song is
+    // the longer one, so that the third has time to load between the two fades (on a loaded
+    // machine 2 s were at times not enough, and it then follows without a fade, as it should).
     void songsOverlapWithEqualPower_data() {
         QTest::addColumn<double>("fade");
         QTest::addColumn<bool>("evenLoudness");
@@ -173,7 +176,7 @@ private slots:
         QTest::addColumn<QList<int>>("frequencies");
         QTest::newRow("1 s, three songs")
             << 1.0 << false
-            << QStringList{"c:\\music\\x.flac", "c:\\music\\y.flac", "c:\\music\\z.flac"}
+            << QStringList{"c:\\music\\x.flac", "c:\\music\\longy.flac", "c:\\music\\z.flac"}
             << QList<int>{440, 660, 880};
         QTest::newRow("1 s, even loudness")
             << 1.0 << true << QStringList{"c:\\music\\x.flac", "c:\\music\\y.flac"}
