@@ -10,9 +10,11 @@
 #include "support/tone.h"
 
 #include <QFile>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -129,10 +131,22 @@ private slots:
 
         const QString problem = server_->start();
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        // It goes on from where it stopped, and ends as a song that played. Between the new
+        // output opening and the seek, the position may still read 0 (or what it was), so the
+        // positions are watched until the end: a song begun again would pass through the
+        // first second.
+        QList<double> positions;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, &player,
+                [&] { positions << player.positionSeconds(); });
+        watch.start(5);
         QTRY_COMPARE_WITH_TIMEOUT(back.count(), 1, 20000);
-        // It goes on from where it stopped, and ends as a song that played.
-        QVERIFY(player.positionSeconds() >= 1.0);
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 20000);
+        watch.stop();
+        for (double at : positions) {
+            QVERIFY2(at < 0.05 || at >= 0.95, qPrintable(QString::number(at)));
+        }
+        QVERIFY(std::any_of(positions.begin(), positions.end(), [](double at) { return at > 2; }));
         QCOMPARE(ended.at(0).at(0).toBool(), false);
         QCOMPARE(lost.count(), 1);
     }
