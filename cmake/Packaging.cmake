@@ -75,6 +75,17 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "songs keep the music going when the queue runs dry. The screen can lock the"
   "machine until the operator enters a numeric password.")
 set(CPACK_STRIP_FILES TRUE)
+# A stripped installation, as the package's, also drops each program's .comment section (the
+# compiler's version, from every object linked in), as Debian's own packages do.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program platterix platterix-inspect platterix-make-playlists)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()
+")
 # `package_source`: the sources, without git's files and the build folders.
 string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" source_dir_pattern "${PROJECT_SOURCE_DIR}")
 set(CPACK_SOURCE_GENERATOR "TGZ")

@@ -28,7 +28,8 @@ icon_sizes=(16 22 24 32 48 64 128 256)
 appstream_id=invalid.platterix.platterix
 
 # Tags lintian may report on the package, one entry each as "tag reason it is accepted" or, for
-# one file only, "tag:path reason"; any other error or warning fails the check.
+# one file only, "tag:path reason"; any other tag (error, warning, note or pedantic) fails the
+# check.
 accepted_lintian_tags=(
   "initial-upload-closes-no-bugs Platterix is not in the Debian archive, so its first changelog entry has no ITP bug to close"
 )
@@ -214,10 +215,11 @@ for program in platterix platterix-inspect platterix-make-playlists; do
   grep -qE '__[a-z]+_chk' <<<"$symbols" || fail "$program uses no fortified function"
 done
 
-# lintian: no error or warning but those accepted above (hardening notes count as failures).
+# lintian, pedantic and with its notes: no tag at all but those accepted above.
 if command -v lintian >/dev/null; then
   lintian_status=0
-  lintian --tag-display-limit 0 --display-info "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
+  lintian --tag-display-limit 0 --display-info --pedantic "$deb" >"$work/lintian.log" 2>&1 ||
+    lintian_status=$?
   cat "$work/lintian.log"
   # 1 means tags of error level were found, which the loop below reports; more means lintian failed.
   [ "$lintian_status" -le 1 ] || fail "lintian did not run (exit status $lintian_status)"
@@ -230,7 +232,7 @@ if command -v lintian >/dev/null; then
       if [ "$key" = "$tag" ] || [ "$key" = "$tag:$where" ]; then accepted=true; fi
     done
     $accepted || fail "lintian: $line"
-  done < <(grep -E '^(E|W): |^I: [^ ]+ hardening-' "$work/lintian.log")
+  done < <(grep -E '^[EWIP]: ' "$work/lintian.log")
 else
   fail "lintian is not installed: scripts/install-deps installs it"
 fi
