@@ -45,4 +45,11 @@ CoverFrames FramesAroundCover(const QRect& drawn, float w, float h, int playingL
     return frames;
 }
 
+QRect TitleInsideFrame(const QRect& designed, const QRect& selection, int frameWidth) {
+    const int pen = std::max(0, frameWidth);
+    const QRect inside = designed & selection.adjusted(pen, pen, -pen, -pen);
+    // A frame too small to write in: the title keeps its box rather than vanish.
+    return inside.isEmpty() ? designed : inside;
+}
+
 }  // namespace platterix

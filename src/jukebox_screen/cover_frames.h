@@ -25,4 +25,9 @@ struct CoverFrames {
 // on the picture, reaches `floorY` or below (the page bar's top), or lies above or left of 0.
 CoverFrames FramesAroundCover(const QRect& drawn, float w, float h, int playingLineWidth, int floorY);
 
+// Where a cover's title is written: its designed box (`designed`, the grid cell's), kept inside
+// the selection frame `selection` of pen `frameWidth`, so that the frame, when shown, crosses
+// none of its letters (a square cover in a wide cell is narrower than the cell).
+QRect TitleInsideFrame(const QRect& designed, const QRect& selection, int frameWidth);
+
 }  // namespace platterix

@@ -476,7 +476,8 @@ void JukeboxWindow::applyLayout(const JukeboxLayout& layout, const QScreen* disp
     for (int s = 0; s < kSlotCount; ++s) {
         Image1[s]->setGeometry(toRect(layout.Image1[s]));
         Shape1[s]->setGeometry(toRect(layout.Shape1[s]));
-        Label6[s]->setGeometry(toRect(layout.Label6[s]));
+        titleBoxes_[s] = toRect(layout.Label6[s]);
+        Label6[s]->setGeometry(titleBoxes_[s]);
         if (style.shape1Width) Shape1[s]->setBorderWidth(*style.shape1Width);
         if (style.label6FontSize) titlePoints_ = *style.label6FontSize;
     }
@@ -704,6 +705,11 @@ void JukeboxWindow::fitFramesToCover(int slot) {
     const CoverFrames frames =
         FramesAroundCover(drawn, float(width()), float(height()), bandLineWidth_, HScroll1->y());
     Shape1[slot]->setGeometry(frames.selection);
+    const QRect title = TitleInsideFrame(titleBoxes_[slot], frames.selection, Shape1[slot]->borderWidth());
+    if (title != Label6[slot]->geometry()) {
+        Label6[slot]->setGeometry(title);
+        fitTitle(slot);
+    }
     if (slot != playingFrameSlot_) return;
     const SlotFrame& segments = SlotFrames()[static_cast<std::size_t>(slot)];
     const std::pair<int, QLineF> placed[] = {{segments.top, frames.top},

@@ -245,6 +245,7 @@ private:
     std::array<ClickableLabel*, kSlotCount> Label6{};
     std::array<FrameElement*, kSlotCount> Shape1{};
     int playingFrameSlot_ = -1;  // the slot whose cover the playing frame was last put around
+    std::array<QRect, kSlotCount> titleBoxes_{};  // the titles' boxes as the layout places them
     float titlePoints_ = 12;  // the titles' font size as the band gives it (the design's until one does)
     int bandLineWidth_ = 6;  // the playing frame's pen as the band gives it (the design's until one does)
     std::array<LineElement*, kGridSegmentCount> Line5{};

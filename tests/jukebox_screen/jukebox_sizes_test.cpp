@@ -161,6 +161,16 @@ private slots:
                             drawn.bottom() - frame.bottom()}) {
                 QVERIFY2(gap <= most, qPrintable(where + QString(": a gap of %1").arg(gap)));
             }
+            // A title written over a default cover lies inside the frame, which crosses none of
+            // its letters.
+            const QLabel* title = Label6(screen, slot);
+            if (title->isVisible()) {
+                const int pen = selection.borderWidth();
+                QVERIFY2(frame.adjusted(pen, pen, -pen, -pen).contains(title->geometry()),
+                         qPrintable(where + QString(", title at %1,%2 %3x%4")
+                                                .arg(title->x()).arg(title->y())
+                                                .arg(title->width()).arg(title->height())));
+            }
             QTest::mouseClick(Command2(screen), Qt::LeftButton);
 
             // The playing frame runs just outside the cover: off the picture, close to it, on the
