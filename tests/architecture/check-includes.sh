@@ -31,17 +31,28 @@ for folder in "$src"/*/; do
     broken=1
     continue
   fi
+  # Every form of the directive: spaces around "#", quotes or angle brackets.
   while IFS=: read -r file line text; do
-    target=$(sed -E 's/^#include "([a-z_]+)\/.*/\1/' <<<"$text")
+    path=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*)[>"].*/\1/' <<<"$text")
+    where="${file#"$1"/}:$line"
+    # A path out of the including folder would pass the table unseen.
+    if [[ "$path" == ../* || "$path" == */../* || "$path" == ./* ]]; then
+      echo "check-includes: $where includes by a relative path: $text" >&2
+      broken=1
+      continue
+    fi
+    target=${path%%/*}
+    # A header of no folder of src/ (Qt's, the system's, or one beside the file).
+    [ "$target" != "$path" ] && [ -d "$src/$target" ] || continue
     [ "$target" = "$name" ] && continue
     case " ${allowed[$name]} " in
       *" $target "*) ;;
       *)
-        echo "check-includes: ${file#"$1"/}:$line includes from src/$target/: $text" >&2
+        echo "check-includes: $where includes from src/$target/: $text" >&2
         broken=1
         ;;
     esac
-  done < <(grep -rnE '^#include "[a-z_]+/' "$folder" || true)
+  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "$folder" || true)
 done
 [ $broken -eq 0 ] && echo "check-includes: every folder includes only what it may"
 exit $broken
