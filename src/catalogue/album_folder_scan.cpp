@@ -1,5 +1,7 @@
 #include "album_folder_scan.h"
 
+#include "platform/error_text.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -9,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 
 namespace platterix {
 
@@ -65,7 +66,7 @@ public:
     bool walk(const QString& folder, int depth) {
         struct stat st {};
         if (::stat(QFile::encodeName(folder).constData(), &st) != 0) {
-            scan_.unreadable.push_back({folder, QString::fromLocal8Bit(std::strerror(errno))});
+            scan_.unreadable.push_back({folder, ErrorText(errno)});
             return true;
         }
         const auto key = std::make_pair(st.st_dev, st.st_ino);
@@ -83,7 +84,7 @@ public:
 
         DIR* dir = ::opendir(QFile::encodeName(folder).constData());
         if (!dir) {
-            scan_.unreadable.push_back({folder, QString::fromLocal8Bit(std::strerror(errno))});
+            scan_.unreadable.push_back({folder, ErrorText(errno)});
             return true;
         }
         QStringList songs;

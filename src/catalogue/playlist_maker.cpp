@@ -1,5 +1,6 @@
 #include "playlist_maker.h"
 
+#include "platform/error_text.h"
 #include "platform/new_file.h"
 #include "song_title_line.h"
 
@@ -11,7 +12,6 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <tuple>
 
 namespace platterix {
@@ -285,7 +285,7 @@ PlaylistMakerReport MakeAlbumPlaylists(const QString& nativeFolder,
             AlbumSong song{name, ReadSongTags(path)};
             int error = 0;
             if (!song.tags.readable && !canOpen(path, error)) {
-                report.unreadable.push_back({path, QString::fromLocal8Bit(std::strerror(error))});
+                report.unreadable.push_back({path, ErrorText(error)});
                 continue;
             }
             songs.push_back(std::move(song));

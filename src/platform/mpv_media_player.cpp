@@ -231,8 +231,10 @@ bool MpvMediaPlayer::showsVideo() const {
 
 mpv_handle* MpvMediaPlayer::newCore(QString& error) {
     // libmpv refuses to start under a numeric locale other than "C"; QApplication may have
-    // set the user's.
-    std::setlocale(LC_NUMERIC, "C");
+    // set the user's. Set once, before the first core: setlocale is not safe while other
+    // threads (libmpv's, the cover workers) read the locale.
+    static const bool numericLocaleSet = [] { return std::setlocale(LC_NUMERIC, "C") != nullptr; }();
+    Q_UNUSED(numericLocaleSet);
     QuietSoundLibraries();
     mpv_handle* core = mpv_create();
     if (!core) {

@@ -1,5 +1,7 @@
 #include "new_file.h"
 
+#include "platform/error_text.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -8,7 +10,6 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -40,7 +41,7 @@ bool writeAll(int fd, const QByteArray& bytes) {
 }
 
 NewFileResult fail(QString* error, int code) {
-    if (error) *error = QString::fromLocal8Bit(std::strerror(code));
+    if (error) *error = ErrorText(code);
     return NewFileResult::Failed;
 }
 

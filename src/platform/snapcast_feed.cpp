@@ -1,11 +1,12 @@
 #include "snapcast_feed.h"
 
+#include "platform/error_text.h"
+
 #include <QFile>
 #include <QHostAddress>
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -93,7 +94,7 @@ void SnapcastFeed::startOpening() {
             found ? QStringLiteral("stream \"%1\": %2 is not a pipe")
                         .arg(target_.stream, openingPath_)
                   : QStringLiteral("stream \"%1\": %2 (%3)")
-                        .arg(target_.stream, QString::fromLocal8Bit(std::strerror(errno)),
+                        .arg(target_.stream, ErrorText(errno),
                              openingPath_);
         QMetaObject::invokeMethod(this, [this, why] { emit openFailed(why); },
                                   Qt::QueuedConnection);
@@ -133,7 +134,7 @@ void SnapcastFeed::openDone(int error) {
     QString why;
     if (fd < 0) {
         why = QStringLiteral("stream \"%1\": %2 (%3)")
-                  .arg(target_.stream, QString::fromLocal8Bit(std::strerror(error)), openingPath_);
+                  .arg(target_.stream, ErrorText(error), openingPath_);
     } else if (fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode)) {
         why = QStringLiteral("stream \"%1\": %2 is not a pipe").arg(target_.stream, openingPath_);
     } else if (openTimedOut_) {

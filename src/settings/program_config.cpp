@@ -1,6 +1,7 @@
 #include "program_config.h"
 
 #include "platform/atomic_file.h"
+#include "platform/error_text.h"
 #include "platform/operator_notices.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 
 #include <sys/stat.h>
 #include <cerrno>
-#include <cstring>
 
 namespace platterix {
 
@@ -22,7 +22,7 @@ constexpr int kMaxSetAsideNames = 99;
 
 QString reasonOf(int error) {
     return error == EISDIR ? QStringLiteral("it is not a regular file")
-                           : QString::fromLocal8Bit(std::strerror(error));
+                           : ErrorText(error);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "private_folder.h"
 
+#include "platform/error_text.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,14 +11,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <cstring>
 
 namespace platterix {
 
 namespace {
 
 QString errorText() {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return ErrorText(errno);
 }
 
 bool fail(QString* why, const QString& text) {
