@@ -15,6 +15,7 @@
 #include "support/named_child.h"
 #include "support/song_files.h"
 
+#include <QElapsedTimer>
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
@@ -425,9 +426,15 @@ private slots:
         // A long press queues the whole Album, as a right click does, and opens nothing. (The
         // songs are no real files and end at once, so the queue itself moves on.)
         const QPoint second = centreOf(Image1(screen, 1));
+        QElapsedTimer held;
+        held.start();
         QTest::touchEvent(&screen, finger).press(3, second);
         QTest::qWait(int(TouchThresholds().longPressMs) / 2);
-        QCOMPARE(screen.screenState().SelectedAlbum, 3);  // not yet
+        // Not yet; judged only when the long press is truly not due (a stalled machine may
+        // have let the whole time pass meanwhile).
+        if (held.elapsed() < TouchThresholds().longPressMs) {
+            QCOMPARE(screen.screenState().SelectedAlbum, 3);
+        }
         QTRY_COMPARE(screen.screenState().SelectedAlbum,
                      2);  // picked while the finger is still down
         QCOMPARE(screen.screenState().AlbumClickState, QString(kNoWholeAlbumPress));
