@@ -27,6 +27,19 @@ QSpinBox* Spin(QWidget* parent, int least, int most, int value, const QString& s
     return spin;
 }
 
+// The noun after a count of credits, as a person writes it: "1 credit", "2 credits".
+QString CreditsWord(int credits) {
+    return credits == 1 ? QStringLiteral("credit") : QStringLiteral("credits");
+}
+
+QSpinBox* CreditSpin(QWidget* parent, int least, int most, int value) {
+    QSpinBox* spin = Spin(parent, least, most, value);
+    const auto name = [spin](int credits) { spin->setSuffix(QLatin1Char(' ') + CreditsWord(credits)); };
+    name(value);
+    QObject::connect(spin, &QSpinBox::valueChanged, spin, name);
+    return spin;
+}
+
 // Seconds shown as whole minutes; a value left as it was keeps its seconds.
 int Minutes(int seconds) {
     return (seconds + 59) / 60;
@@ -112,8 +125,7 @@ VenueDialog::VenueDialog(VenueContext& venue, QWidget* parent) : QDialog(parent)
     for (int i = 0; i < kCoinInputs; ++i) {
         const auto at = std::size_t(i);
         creditGrid->addWidget(new QLabel(QStringLiteral("Coin input %1:").arg(i + 1), credits), i + 1, 0);
-        perCoin_[at] = Spin(credits, 0, kMaxCreditsPerCoin, now.credits.creditsPerCoin[at],
-                            QStringLiteral(" credits"));
+        perCoin_[at] = CreditSpin(credits, 0, kMaxCreditsPerCoin, now.credits.creditsPerCoin[at]);
         perCoin_[at]->setObjectName(QStringLiteral("creditsPerCoin%1").arg(i + 1));
         creditGrid->addWidget(perCoin_[at], i + 1, 1);
         keys_[at] = new CoinKeyButton(credits);
@@ -144,7 +156,7 @@ VenueDialog::VenueDialog(VenueContext& venue, QWidget* parent) : QDialog(parent)
     keyNote_->setWordWrap(true);
     creditGrid->addWidget(keyNote_, kCoinInputs + 1, 0, 1, 4);
     auto* prices = new QFormLayout;
-    songPrice_ = Spin(credits, 1, kMaxSongPrice, now.credits.songPrice, QStringLiteral(" credits"));
+    songPrice_ = CreditSpin(credits, 1, kMaxSongPrice, now.credits.songPrice);
     songPrice_->setObjectName(QStringLiteral("songPrice"));
     prices->addRow(QStringLiteral("A song:"), songPrice_);
     albumPricing_ = new QComboBox(credits);
@@ -152,7 +164,7 @@ VenueDialog::VenueDialog(VenueContext& venue, QWidget* parent) : QDialog(parent)
     albumPricing_->addItems({QStringLiteral("its songs, one by one"), QStringLiteral("a set price")});
     albumPricing_->setCurrentIndex(now.credits.albumPricing == AlbumPricing::SetPrice ? 1 : 0);
     prices->addRow(QStringLiteral("A whole Album costs:"), albumPricing_);
-    albumPrice_ = Spin(credits, 1, kMaxAlbumPrice, now.credits.albumPrice, QStringLiteral(" credits"));
+    albumPrice_ = CreditSpin(credits, 1, kMaxAlbumPrice, now.credits.albumPrice);
     albumPrice_->setObjectName(QStringLiteral("albumPrice"));
     prices->addRow(QStringLiteral("Set price of an Album:"), albumPrice_);
     creditGrid->addLayout(prices, kCoinInputs + 2, 0, 1, 4);
@@ -170,7 +182,7 @@ VenueDialog::VenueDialog(VenueContext& venue, QWidget* parent) : QDialog(parent)
         showCounters();
     });
     countingLayout->addWidget(reset, 1, 0);
-    byHand_ = Spin(counting, 1, kMaxCreditsByHand, 1, QStringLiteral(" credits"));
+    byHand_ = CreditSpin(counting, 1, kMaxCreditsByHand, 1);
     byHand_->setObjectName(QStringLiteral("creditsByHand"));
     countingLayout->addWidget(byHand_, 1, 1);
     auto* add = new QPushButton(QStringLiteral("Add credits"), counting);
@@ -239,7 +251,9 @@ VenueDialog::VenueDialog(VenueContext& venue, QWidget* parent) : QDialog(parent)
 
 void VenueDialog::showCounters() {
     counters_->setText(CountersText(venue_.credits.counters()) +
-                       QStringLiteral("\nBalance: %1 credits").arg(venue_.credits.balance()));
+                       QStringLiteral("\nBalance: %1 %2")
+                           .arg(venue_.credits.balance())
+                           .arg(CreditsWord(venue_.credits.balance())));
 }
 
 VenueSettings VenueDialog::chosen() const {

@@ -51,7 +51,11 @@ private slots:
             size = dialog->sizeHint();
             Named<QCheckBox>(*dialog, "creditsEnabled")->setChecked(true);
             Named<QSpinBox>(*dialog, "creditsPerCoin2")->setValue(5);
-            Named<QSpinBox>(*dialog, "songPrice")->setValue(2);
+            auto* songPrice = Named<QSpinBox>(*dialog, "songPrice");
+            songPrice->setValue(1);
+            QCOMPARE(songPrice->text(), QStringLiteral("1 credit"));
+            songPrice->setValue(2);
+            QCOMPARE(songPrice->text(), QStringLiteral("2 credits"));
 
             // Learnt by pressing: a command key is refused, a coin board's key is taken, and
             // one key cannot serve two inputs.
