@@ -205,18 +205,20 @@ run_at() {
   # Brought back through the task bar, the screen locks once it has been left and activated
   # again (the window manager may already have done that while it came forward).
   focused() { xdotool getwindowfocus getwindowname; }
+  screen_focused() { [ "$(focused)" = "800x600" ]; }
   click $(sp 840 600)
-  sleep 0.5
+  wait_until 20 screen_focused || fail "a click did not activate the jukebox screen"
   xdotool key alt+Tab
+  # Nothing to wait for: the focus must stay where it is.
   sleep 0.7
-  if [ "$(focused)" != "800x600" ]; then
+  if ! screen_focused; then
+    # Not locked yet: left now, it locks when it is activated again.
     click $(sp 840 600)
-    sleep 0.5
-    [ "$(focused)" = "800x600" ] || fail "a click did not activate the jukebox screen"
+    wait_until 20 screen_focused || fail "a click did not activate the jukebox screen again"
     xdotool key alt+Tab
     sleep 0.7
   fi
-  [ "$(focused)" = "800x600" ] || fail "Alt+Tab left the locked screen for '$(focused)'"
+  screen_focused || fail "Alt+Tab left the locked screen for '$(focused)'"
   shot
 
   step "a wrong password keeps the screen"
