@@ -621,6 +621,11 @@ void JukeboxWindow::ShowQueueView() {
     for (FrameElement* frame : Shape1) frame->hide();
 }
 
+void JukeboxWindow::refreshQueueView() {
+    if (!List1->isHidden()) return;  // the lines come with the queue view when the list closes
+    ShowQueueView();
+}
+
 void JukeboxWindow::setQueueLabel(int index, const QString& caption) {
     // A long title is cut at the screen's edge instead of running off it.
     // Titles keep the blanks they were queued with; the column starts at their first letter.

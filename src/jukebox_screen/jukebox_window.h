@@ -121,6 +121,7 @@ public:
     void restartTimer(ScreenTimer timer) override;
     void stopTimer(ScreenTimer timer) override;
     void ShowQueueView() override;
+    void refreshQueueView() override;
     void setQueueLabel(int index, const QString& caption) override;
     void openInPlayer(const QString& path) override;
     void restoreMediaWidth() override;
