@@ -156,6 +156,60 @@ private slots:
         QVERIFY(invite->qrSide() <= invite->width());
     }
 
+    void aFullQueueStaysClearOfTheInvitation_data() {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::newRow("simulator") << QByteArray();
+        QTest::newRow("mini player") << QByteArray("[Mode]\r\nOff\r\n");
+    }
+    // 33 songs queued from phones: every queue line drawn lies clear of the invitation, which
+    // lies clear of the small player; the lines left out are the last ones, and few.
+    void aFullQueueStaysClearOfTheInvitation() {
+        using namespace testing;
+        QFETCH(QByteArray, mode);
+        if (!mode.isEmpty()) t_.drives->writeFile("c:\\Platterix.ini", mode);
+        turnOn(FreePort());
+        JukeboxWindow& screen = reloaded({12, 11, 10});
+        PhoneService& phones = *t_.app->phoneService();
+        QVERIFY(phones.running());
+        for (int album = 1; album <= 3; ++album) {
+            for (int song = 1; song <= 13 - album; ++song) {
+                QCOMPARE(phones.queueSong(album, song), PhoneRefusal::None);
+            }
+        }
+        QCOMPARE(screen.playQueue().QueueLast(), kLastQueuePosition);
+
+        auto* invite = screen.findChild<PhoneInvite*>();
+        QVERIFY(invite && !invite->isHidden());
+        const QRect qr = invite->geometry();
+        const auto where = [](const QRect& r) {
+            return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        };
+        QVERIFY2(Label3(screen)->geometry().contains(qr), qPrintable(where(qr)));
+        if (!MediaPlayer1(screen)->isHidden()) {
+            QVERIFY2(!MediaPlayer1(screen)->geometry().intersects(qr),
+                     qPrintable(where(MediaPlayer1(screen)->geometry()) + " over " + where(qr)));
+        }
+        int shown = 0;
+        for (int line = 1; line <= kLastQueuePosition; ++line) {
+            const QLabel* label = Label2(screen, line);
+            if (label->isHidden()) continue;
+            QCOMPARE(line, shown + 1);  // the first lines, without a gap
+            ++shown;
+            QVERIFY2(!label->geometry().intersects(qr),
+                     qPrintable(QStringLiteral("line %1 at %2 under the code at %3")
+                                    .arg(line).arg(where(label->geometry()), where(qr))));
+        }
+        QVERIFY2(shown >= 20, qPrintable(QString::number(shown)));
+        QVERIFY2(invite->qrSide() >= 2 * 29, qPrintable(QString::number(invite->qrSide())));
+
+        // An open song list has the panel to itself; Back brings the invitation and the lines.
+        QTest::mouseClick(Image1(screen, 0), Qt::LeftButton);
+        QVERIFY(!List1(screen)->isHidden() && invite->isHidden());
+        QTest::mouseClick(Command2(screen), Qt::LeftButton);
+        QVERIFY(!invite->isHidden());
+        QVERIFY(!Label2(screen, shown)->isHidden() && Label2(screen, shown + 1)->isHidden());
+    }
+
     // A guest has an Album's song list open, scrolled and with a row chosen, while phones fill
     // the queue: the list stays as it is; the requests are in the queue, in order, and their
     // lines show when the list closes.
