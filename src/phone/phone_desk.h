@@ -87,6 +87,11 @@ public:
     QString currentCode();
     void renewCode();
     int phoneCount() const { return book_.phoneCount(); }
+    // Told when wrong codes from all addresses together bar new phones, with the time (ms, of
+    // the desk's clock) the bar ends.
+    void setCodesBarredAlarm(std::function<void(qint64 untilMs)> alarm) {
+        codesBarredAlarm_ = std::move(alarm);
+    }
 
 private:
     PhoneAnswer session(const PhoneCall& call, const PhoneSession* phone);
@@ -104,6 +109,7 @@ private:
     Today today_;
     AccessCode code_;
     PhoneBook book_;
+    std::function<void(qint64)> codesBarredAlarm_;
 };
 
 // A JSON answer with a status; errors carry {"error": text}.

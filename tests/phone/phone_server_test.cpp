@@ -83,8 +83,16 @@ struct Reply {
     }
 };
 
-int Connect(int port) {
+// A connection to the service from `from`, an address of the loopback network (127.x.y.z).
+int Connect(int port, in_addr_t from = INADDR_LOOPBACK) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    source.sin_addr.s_addr = htonl(from);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+        ::close(fd);
+        return -1;
+    }
     sockaddr_in at{};
     at.sin_family = AF_INET;
     at.sin_port = htons(quint16(port));
@@ -119,9 +127,9 @@ Reply ReadReply(int fd) {
 }
 
 // Sends `request` from another thread while this one keeps the desk answering.
-Reply Exchange(int port, const QByteArray& request) {
-    std::future<Reply> reply = std::async(std::launch::async, [port, request] {
-        const int fd = Connect(port);
+Reply Exchange(int port, const QByteArray& request, in_addr_t from = INADDR_LOOPBACK) {
+    std::future<Reply> reply = std::async(std::launch::async, [port, request, from] {
+        const int fd = Connect(port, from);
         if (fd < 0) return Reply{};
         ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
         Reply r = ReadReply(fd);
@@ -284,6 +292,30 @@ TEST_F(PhoneServerTest, AFloodFromOneAddressIsSlowed) {
     // may let a few more through).
     EXPECT_GT(slowed, 0);
     EXPECT_LE(slowed, 20);
+}
+
+TEST_F(PhoneServerTest, WrongCodesFromManyAddressesBarNewPhonesOnly) {
+    EnterCode();  // a phone already in, from 127.0.0.1
+    const QByteArray inside = cookie;
+    cookie.clear();
+    // Each address as many wrong codes as it may type, from as many addresses as it takes.
+    for (int i = 0; i < kWrongCodesInAll; ++i) {
+        const in_addr_t from = INADDR_LOOPBACK + 1 + in_addr_t(i / kWrongCodesPerWindow);
+        const Reply r = Exchange(port, Post("/api/code", "code=nope"), from);
+        ASSERT_EQ(r.status, 403) << i << " " << r.body.toStdString();
+    }
+    // The right code from an address that typed nothing wrong: refused in plain words.
+    const Reply refused =
+        Exchange(port, Post("/api/code", "code=" + desk.currentCode().toLatin1()), INADDR_LOOPBACK + 99);
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_TRUE(refused.header("Set-Cookie").isEmpty());
+    EXPECT_GT(refused.header("Retry-After").toInt(), 0);
+    EXPECT_TRUE(QJsonDocument::fromJson(refused.body).object().value(QStringLiteral("error"))
+                    .toString().contains(QStringLiteral("wrong codes"))) << refused.body.toStdString();
+    // The phone already in goes on.
+    cookie = inside;
+    EXPECT_EQ(Exchange(port, Get("/api/state")).status, 200);
+    EXPECT_EQ(Exchange(port, Post("/api/request", "album=1&song=2")).status, 200);
 }
 
 TEST_F(PhoneServerTest, StoppingClosesEveryConnection) {
