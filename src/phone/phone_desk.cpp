@@ -219,6 +219,7 @@ PhoneAnswer PhoneDesk::cover(const FormFields& query) const {
     if (!a) return ErrorAnswer(404, QStringLiteral("No picture."));
     PhoneAnswer answer;
     answer.coverOf = catalogue.AlbumPaths[*a];
+    for (int s = 1; s <= catalogue.songCount(*a); ++s) answer.coverSongs.append(catalogue.songPath(*a, s));
     return answer;
 }
 

@@ -65,6 +65,7 @@ struct PhoneAnswer {
     QByteArray body;
     QList<std::pair<QByteArray, QByteArray>> headers;
     QString coverOf;  // for a cover: the Album's playlist path, which never leaves the program
+    QStringList coverSongs;  // and its songs' paths, whose tags may carry the picture instead
 };
 
 // The service's rules on the jukebox's thread: codes, phones, reading the Catalogue and the

@@ -7,11 +7,14 @@
 #include "catalogue/search_index.h"
 #include "platform/drive_map.h"
 #include "platform/file_system.h"
+#include "support/picture_bombs.h"
+#include "support/song_files.h"
 #include "support/temp_drives.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QJsonDocument>
@@ -230,6 +233,48 @@ TEST_F(PhoneServerTest, ACoverIsASmallPictureMadeByTheJukebox) {
     EXPECT_NE(cover.body, drives.readFile(QStringLiteral("c:\\music\\album1.jpg")));
     EXPECT_EQ(Exchange(port, Get("/cover?album=2")).status, 404);  // no picture
     EXPECT_EQ(Exchange(port, Get("/cover?album=../../etc/passwd")).status, 404);
+}
+
+// An Album with no picture file shows the picture in its songs' tags, as the screen does: the
+// first song carrying one, made small; a lying picture gives none and nothing breaks.
+TEST_F(PhoneServerTest, ACoverFromTheSongsTagsIsMadeSmallToo) {
+    EnterCode();
+    const auto song = [this](int album, int number) {
+        return drives.native(QStringLiteral("c:\\music\\%1-%2.mp3").arg(album).arg(number));
+    };
+    ASSERT_TRUE(testing::MakeSong(song(2, 1)));  // no picture
+    ASSERT_TRUE(testing::MakeSong(song(2, 2)));
+    ASSERT_TRUE(testing::MakeSong(song(2, 3)));
+    QImage red(800, 600, QImage::Format_RGB32);
+    red.fill(QColor(220, 20, 20));
+    QByteArray redBytes;
+    QBuffer buffer(&redBytes);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "JPEG", 95);
+    ASSERT_TRUE(testing::EmbedPicture(song(2, 2), redBytes, QStringLiteral("image/jpeg")));
+    ASSERT_TRUE(testing::EmbedPicture(song(2, 3), testing::PictureBytes("JPG", 0x2020dc, 300),
+                                      QStringLiteral("image/jpeg")));
+
+    for (int round = 0; round < 2; ++round) {  // the second from what was found the first time
+        const Reply cover = Exchange(port, Get("/cover?album=2"));
+        ASSERT_EQ(cover.status, 200) << round;
+        EXPECT_EQ(cover.header("Content-Type"), "image/jpeg");
+        const QImage picture = QImage::fromData(cover.body, "JPEG");
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.size(), QSize(kPhoneCoverPixels, kPhoneCoverPixels * 3 / 4));
+        const QColor middle = picture.pixelColor(picture.rect().center());
+        EXPECT_GT(middle.red(), 180);  // song 2's, not song 3's
+        EXPECT_LT(middle.blue(), 80);
+        EXPECT_FALSE(cover.body.contains(redBytes.left(64)));
+    }
+
+    // A bomb in the tags of the only song that carries a picture: no picture, no crash.
+    ASSERT_TRUE(testing::MakeSong(song(1, 1)));
+    ASSERT_TRUE(QFile::remove(drives.native(QStringLiteral("c:\\music\\album1.jpg"))));
+    ASSERT_TRUE(testing::EmbedPicture(song(1, 1), testing::LyingPicture("JPG", QSize(60000, 60000)),
+                                      QStringLiteral("image/jpeg")));
+    EXPECT_EQ(Exchange(port, Get("/cover?album=1")).status, 404);
+    EXPECT_EQ(Exchange(port, Get("/api/state")).status, 200);
 }
 
 TEST_F(PhoneServerTest, OversizedMalformedAndCrossSiteRequestsAreRefused) {
