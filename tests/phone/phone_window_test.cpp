@@ -4,6 +4,7 @@
 #include "collection_window/player_window.h"
 #include "jukebox_screen/jukebox_window.h"
 #include "jukebox_screen/phone_invite.h"
+#include "phone/phone_book.h"
 #include "phone/phone_settings.h"
 #include "settings/program_config.h"
 #include "startup/phone_service.h"
@@ -134,6 +135,39 @@ private slots:
         QTcpSocket probe;
         probe.connectToHost(QHostAddress::LocalHost, quint16(port));
         QVERIFY(!probe.waitForConnected(2000));
+    }
+
+    // Someone with many addresses guesses the code: the notice line says so once the bound is
+    // reached, and a new code takes the notice away.
+    void manyWrongCodesReachTheNoticeLine() {
+        const int port = FreePort();
+        turnOn(port);
+        PlatterixApp& app = t_.start();
+        QVERIFY(app.phoneService()->running());
+        auto* notice = Named<QLabel>(app.player(), "NoticeLine");
+        const QByteArray body = "code=nope";
+        const QByteArray host = "127.0.0.1:" + QByteArray::number(port);
+        const QByteArray request = "POST /api/code HTTP/1.1\r\nHost: " + host + "\r\nOrigin: http://" + host +
+                                   "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                                   QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        for (int i = 0; i < kWrongCodesInAll; ++i) {
+            QVERIFY(!notice->text().contains(QStringLiteral("wrong codes")));
+            QTcpSocket phone;  // each address as many wrong codes as it may type
+            QVERIFY(phone.bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i / kWrongCodesPerWindow))));
+            phone.connectToHost(QHostAddress::LocalHost, quint16(port));
+            QVERIFY(phone.waitForConnected(10000));
+            phone.write(request);
+            QTRY_VERIFY_WITH_TIMEOUT(phone.state() == QAbstractSocket::UnconnectedState, 20000);
+            QVERIFY2(phone.readAll().contains(" 403 "), qPrintable(QString::number(i)));
+        }
+        QTRY_VERIFY(notice->text().contains(QStringLiteral("%1 wrong codes").arg(kWrongCodesInAll)));
+
+        testing::AnswerNextModal([](QWidget* dialog) {
+            Named<QPushButton>(*dialog, "renewCode")->click();
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        Named<QAction>(app.player(), "phoneRequests")->trigger();
+        QTRY_VERIFY(!notice->text().contains(QStringLiteral("wrong codes")));
     }
 
     void theInvitationFitsTheQueuePanel() {
