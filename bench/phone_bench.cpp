@@ -14,6 +14,7 @@
 #include "catalogue/search_index.h"
 #include "phone/phone_desk.h"
 #include "phone/phone_server.h"
+#include "phone_load.h"
 #include "platform/drive_map.h"
 #include "platform/file_system.h"
 
@@ -23,16 +24,10 @@
 #include <QJsonObject>
 #include <QTimer>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -45,8 +40,7 @@ constexpr int kSearchers = 20;
 constexpr int kAlbums = 2000;
 constexpr int kSongs = 20;
 
-const char* kWords[] = {"night", "train", "blue", "moon", "river", "song", "love", "dance",
-                        "city", "light", "summer", "rain", "heart", "road", "fire", "gold"};
+const auto& kWords = bench::kQueryWords;
 
 class BenchJukebox : public PhoneJukebox {
 public:
@@ -84,58 +78,6 @@ private:
     PhoneQueueView view_;
 };
 
-// One request from `source` (an address on the loopback); its status, or 0.
-int Exchange(quint32 source, int port, const QByteArray& request, QByteArray* body = nullptr) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in from{};
-    from.sin_family = AF_INET;
-    from.sin_addr.s_addr = htonl(source);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(quint16(port));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int status = 0;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
-        ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
-        QByteArray all;
-        char buffer[16384];
-        for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) all.append(buffer, n);
-        status = all.split(' ').value(1).toInt();
-        if (body) *body = all.mid(all.indexOf("\r\n\r\n") + 4);
-        if (body) body->prepend(all.left(all.indexOf("\r\n\r\n")) + "\n\n");
-    }
-    ::close(fd);
-    return status;
-}
-
-struct Phone {
-    quint32 source;
-    QByteArray cookie;
-};
-
-struct Figures {
-    std::mutex lock;
-    std::vector<double> answerMs;
-    int refused = 0;
-    void add(double ms, int status) {
-        std::lock_guard guard(lock);
-        answerMs.push_back(ms);
-        if (status != 200) ++refused;
-    }
-};
-
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(p * double(v.size() - 1) + 0.5))];
-}
-
-void Report(const char* what, const std::vector<double>& ms) {
-    std::printf("%-44s n=%-6zu median %7.2f ms  p99 %7.2f ms  max %7.2f ms\n", what, ms.size(),
-                Percentile(ms, 0.5), Percentile(ms, 0.99), ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,7 +94,6 @@ int main(int argc, char** argv) {
     const int port = server.port();
     settings.port = port;
     desk.setSettings(settings);
-    const QByteArray host = "127.0.0.1:" + QByteArray::number(port);
     const QByteArray code = desk.currentCode().toLatin1();
 
     // The jukebox's thread: a 16 ms timer and how late each tick comes.
@@ -174,34 +115,11 @@ int main(int argc, char** argv) {
         t.start();
         while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     };
-    auto get = [&](const QByteArray& path, const QByteArray& cookie) {
-        return "GET " + path + " HTTP/1.1\r\nHost: " + host + "\r\nCookie: " + cookie + "\r\nConnection: close\r\n\r\n";
-    };
-
     // Every phone types the code (on threads, while the desk answers here).
-    std::vector<Phone> phones(kPhones + kSearchers);
-    {
-        std::atomic<int> next{0};
-        std::vector<std::thread> workers;
-        for (int w = 0; w < 8; ++w) {
-            workers.emplace_back([&] {
-                for (int i; (i = next++) < int(phones.size());) {
-                    phones[i].source = (127U << 24) | (2U << 16) | quint32(i + 1);
-                    const QByteArray body = "code=" + code;
-                    QByteArray reply;
-                    Exchange(phones[i].source, port,
-                             "POST /api/code HTTP/1.1\r\nHost: " + host + "\r\nOrigin: http://" + host +
-                                 "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                                 QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body,
-                             &reply);
-                    const qsizetype at = reply.indexOf("Set-Cookie: ");
-                    phones[i].cookie = reply.mid(at + 12, reply.indexOf(';', at) - at - 12);
-                }
-            });
-        }
-        while (next < int(phones.size()) + 8) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        for (std::thread& w : workers) w.join();
-    }
+    bench::PhoneRoom room(port, kPhones, kSearchers);
+    room.signIn(code);
+    const std::vector<bench::Phone>& phones = room.phones();
+    const auto get = [&](const QByteArray& path, const QByteArray& cookie) { return room.get(path, cookie); };
 
     // What one answer costs the jukebox's thread: the desk called directly.
     std::vector<double> deskState, deskSearch;
@@ -222,7 +140,7 @@ int main(int argc, char** argv) {
     }
 
     // Baseline: the same requests one at a time on an idle jukebox, and the idle timer.
-    Figures idle;
+    bench::Figures idle;
     tick.start();
     {
         std::atomic<bool> done{false};
@@ -232,7 +150,7 @@ int main(int argc, char** argv) {
                 t.start();
                 const QByteArray path = i % 5 == 0 ? "/api/search?q=" + QByteArray(kWords[i % 16]) + "+" + QByteArray(kWords[(i * 3) % 16]).left(3)
                                                    : QByteArray("/api/state");
-                const int status = Exchange(phones[i].source, port, get(path, phones[i].cookie));
+                const int status = bench::Exchange(phones[i].source, port, get(path, phones[i].cookie));
                 idle.add(t.nsecsElapsed() / 1e6, status);
             }
             done = true;
@@ -244,74 +162,29 @@ int main(int argc, char** argv) {
     const std::vector<double> idleLate = std::exchange(lateMs, {});
 
     // The load.
-    Figures polled, searched;
-    std::atomic<bool> stop{false};
-    std::atomic<int> finished{0};
-    std::vector<std::thread> clients;
-    constexpr int kPollThreads = 10;
-    for (int w = 0; w < kPollThreads; ++w) {
-        clients.emplace_back([&, w] {
-            // Phones w, w + 10, ...: each every 2 s, spread over the 2 s.
-            QElapsedTimer t;
-            t.start();
-            std::vector<qint64> nextAt;
-            for (int i = w; i < kPhones; i += kPollThreads) nextAt.push_back(qint64(i) * 2000 / kPhones);
-            while (!stop) {
-                for (std::size_t k = 0; k < nextAt.size() && !stop; ++k) {
-                    if (t.elapsed() < nextAt[k]) continue;
-                    const Phone& phone = phones[std::size_t(w) + k * kPollThreads];
-                    QElapsedTimer one;
-                    one.start();
-                    const int status = Exchange(phone.source, port, get("/api/state", phone.cookie));
-                    polled.add(one.nsecsElapsed() / 1e6, status);
-                    nextAt[k] += 2000;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-            ++finished;
-        });
-    }
-    for (int s = 0; s < kSearchers; ++s) {
-        clients.emplace_back([&, s] {
-            const Phone& phone = phones[std::size_t(kPhones + s)];
-            int n = 0;
-            while (!stop) {
-                // A query typed a letter at a time: two words, the second growing.
-                const QByteArray first(kWords[(s + n / 6) % 16]);
-                const QByteArray second = QByteArray(kWords[(s * 5 + n / 6) % 16]).left(1 + n % 6);
-                QElapsedTimer one;
-                one.start();
-                const int status = Exchange(phone.source, port, get("/api/search?q=" + first + "+" + second, phone.cookie));
-                searched.add(one.nsecsElapsed() / 1e6, status);
-                ++n;
-                std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            }
-            ++finished;
-        });
-    }
+    room.start();
     runFor(seconds * 1000);
-    stop = true;
-    // Each client ends within one answer, which the desk gives here.
-    while (finished < int(clients.size())) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    for (std::thread& c : clients) c.join();
+    room.stop();
+    const bench::Figures& polled = room.polled;
+    const bench::Figures& searched = room.searched;
     const std::vector<double> loadLate = std::exchange(lateMs, {});
     tick.stop();
     server.stop();
 
     std::printf("phone_bench: %d phones polling every 2 s, %d searching every 250 ms, %d s\n", kPhones,
                 kSearchers, seconds);
-    Report("jukebox thread: one queue answer", deskState);
-    Report("jukebox thread: one search answer", deskSearch);
-    Report("idle: answers, one at a time", idle.answerMs);
-    Report("load: queue polls", polled.answerMs);
-    Report("load: searches", searched.answerMs);
+    bench::Report("jukebox thread: one queue answer", deskState);
+    bench::Report("jukebox thread: one search answer", deskSearch);
+    bench::Report("idle: answers, one at a time", idle.answerMs);
+    bench::Report("load: queue polls", polled.answerMs);
+    bench::Report("load: searches", searched.answerMs);
     std::vector<double> all = polled.answerMs;
     all.insert(all.end(), searched.answerMs.begin(), searched.answerMs.end());
-    Report("load: all answers", all);
-    Report("idle: jukebox thread, 16 ms timer lateness", idleLate);
-    Report("load: jukebox thread, 16 ms timer lateness", loadLate);
+    bench::Report("load: all answers", all);
+    bench::Report("idle: jukebox thread, 16 ms timer lateness", idleLate);
+    bench::Report("load: jukebox thread, 16 ms timer lateness", loadLate);
     std::printf("refused under load: %d of %zu (idle %d)\n", polled.refused + searched.refused, all.size(), idle.refused);
-    const bool met = Percentile(all, 0.5) < 50 && Percentile(all, 0.99) < 200 && Percentile(loadLate, 0.99) < 16 &&
+    const bool met = bench::Percentile(all, 0.5) < 50 && bench::Percentile(all, 0.99) < 200 && bench::Percentile(loadLate, 0.99) < 16 &&
                      polled.refused + searched.refused == 0;
     std::printf("phone_bench: goals %s\n", met ? "met" : "NOT met");
     return met ? 0 : 1;

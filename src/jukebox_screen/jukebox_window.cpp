@@ -517,7 +517,27 @@ void JukeboxWindow::applyLayout(const JukeboxLayout& layout, const QScreen* disp
     Command2->setFont(back);
     search_->layOut(layout, PixelsForMillimetres(kTouchTargetMillimetres, dpi, ratio));
     for (int s = 0; s < kSlotCount; ++s) fitFramesToCover(s);
-    if (invite_) invite_->place(Label3->geometry());
+    placeInvite();
+}
+
+void JukeboxWindow::placeInvite() {
+    if (!invite_) return;
+    invite_->place(PanelAbove(Label3->geometry(), MediaPlayer1->geometry()));
+    invite_->setPanelVisible(!Label3->isHidden());
+    fitQueueToInvite();
+}
+
+void JukeboxWindow::fitQueueToInvite() {
+    QList<QRect> lines;
+    for (int j = SongLinePositions::kFirst; j <= SongLinePositions::kLast; ++j) {
+        lines.append(Label2[j]->geometry());
+    }
+    const bool invited = invite_ && invite_->hasCode();
+    queueLinesShown_ = QueueLinesClearOf(lines, invited ? std::optional(invite_->y()) : std::nullopt);
+    const bool queueView = !Label3->isHidden();  // the queue panel is up, not a song list
+    for (int j = SongLinePositions::kFirst; j <= SongLinePositions::kLast; ++j) {
+        Label2[j]->setVisible(queueView && j <= std::min(queueLinesShown_, queue_.QueueLast()));
+    }
 }
 
 void JukeboxWindow::fitLogo(const JukeboxLayout& layout) {
@@ -614,12 +634,17 @@ void JukeboxWindow::setPageRange(int pageCount) {
 void JukeboxWindow::ShowQueueView() {
     List1->hide();
     Command2->hide();
-    for (int i = 0; i <= queue_.QueueLast() && i < static_cast<int>(Label2.size()); ++i)
-        Label2[i]->show();
+    for (int i = 0; i <= std::min(queue_.QueueLast(), queueLinesShown_); ++i) Label2[i]->show();
     Label3->show();
     Shape2[0]->show();
     MediaPlayer1->show();
+    if (invite_) invite_->setPanelVisible(true);
     for (FrameElement* frame : Shape1) frame->hide();
+}
+
+void JukeboxWindow::refreshQueueView() {
+    if (!List1->isHidden()) return;  // the lines come with the queue view when the list closes
+    ShowQueueView();
 }
 
 void JukeboxWindow::setQueueLabel(int index, const QString& caption) {
@@ -660,8 +685,8 @@ void JukeboxWindow::skipSong() {
 
 void JukeboxWindow::showPhoneInvite(const QImage& qr, const QString& words) {
     if (!invite_) invite_ = new PhoneInvite(this);
-    invite_->place(Label3->geometry());
     invite_->show(qr, words);
+    placeInvite();
 }
 
 RequestOutcome JukeboxWindow::requestSong(int album, int song) {
@@ -840,6 +865,7 @@ void JukeboxWindow::showAlbumView(int slot) {
     Shape1[slot]->show();
     for (QLabel* label : Label2) label->hide();
     Label3->hide();
+    if (invite_) invite_->setPanelVisible(false);  // it would cover the list's foot and Back
     Shape2[0]->hide();
     MediaPlayer1->hide();
     List1->show();

@@ -121,6 +121,7 @@ public:
     void restartTimer(ScreenTimer timer) override;
     void stopTimer(ScreenTimer timer) override;
     void ShowQueueView() override;
+    void refreshQueueView() override;
     void setQueueLabel(int index, const QString& caption) override;
     void openInPlayer(const QString& path) override;
     void restoreMediaWidth() override;
@@ -192,6 +193,10 @@ private:
     void applyPlace();
     void applyLayout(const JukeboxLayout& layout, const QScreen* display, QSize inner);
     void fitLogo(const JukeboxLayout& layout);
+    // The phone invitation at the queue panel's foot, above the small player; the queue's
+    // lines that would run under it are left out.
+    void placeInvite();
+    void fitQueueToInvite();
     // The selection frame of slot s, and the playing frame when it is the playing slot's,
     // follow the cover as drawn.
     void fitFramesToCover(int slot);
@@ -294,6 +299,7 @@ private:
     std::unique_ptr<VenueScreen> venue_;
     std::unique_ptr<ScreenSearch> search_;  // the search button, panel and letter jump
     PhoneInvite* invite_ = nullptr;         // the phones' QR code, made when first shown
+    int queueLinesShown_ = 32;              // `Label2(1..n)` drawn, clear of the invitation
 };
 
 }  // namespace platterix

@@ -9,15 +9,9 @@ namespace platterix {
 namespace {
 
 const QColor kQueueGreen(0, 255, 0);
-constexpr int kMargin = 4;
+constexpr int kMargin = kInviteMargin;
 
 }  // namespace
-
-int PhoneInviteQrSide(int panelWidth, int panelHeight, int modules) {
-    if (modules <= 0) return 0;
-    const int room = std::min(panelWidth * 2 / 5, panelHeight / 4);
-    return std::max(1, room / modules) * modules;
-}
 
 PhoneInvite::PhoneInvite(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("PhoneInvite"));
@@ -42,11 +36,16 @@ void PhoneInvite::show(const QImage& qr, const QString& words) {
 void PhoneInvite::place(const QRect& panel) {
     panel_ = panel;
     if (qr_.isNull() || panel.isEmpty()) return;
-    qrSide_ = PhoneInviteQrSide(panel.width() - 2 * kMargin, panel.height(), qr_.width());
-    const int height = qrSide_ + 2 * kMargin;
-    setGeometry(panel.left() + 1, panel.bottom() - height, panel.width() - 2, height);
+    const QRect placed = PhoneInviteRect(panel, qr_.width());
+    qrSide_ = placed.height() - 2 * kMargin;
+    setGeometry(placed);
     raise();
     update();
+}
+
+void PhoneInvite::setPanelVisible(bool visible) {
+    setVisible(visible && hasCode());
+    if (!isHidden()) raise();
 }
 
 void PhoneInvite::paintEvent(QPaintEvent*) {

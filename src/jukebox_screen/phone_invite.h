@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jukebox_screen/invite_share.h"
+
 #include <QImage>
 #include <QStringList>
 #include <QWidget>
@@ -18,6 +20,9 @@ public:
     void show(const QImage& qr, const QString& words);
     // Fits itself into the foot of `panel` (the queue panel's rectangle on the screen).
     void place(const QRect& panel);
+    // Shown with the queue panel (while it has a code), hidden while a song list is open.
+    void setPanelVisible(bool visible);
+    bool hasCode() const { return !qr_.isNull(); }
 
     // The QR code's side on the screen, a whole number of pixels per module.
     int qrSide() const { return qrSide_; }
@@ -31,10 +36,5 @@ private:
     QRect panel_;
     int qrSide_ = 0;
 };
-
-// The QR code's side for a panel: at most 40 % of its width and a quarter of its height, a
-// whole number of pixels per module of a code `modules` wide (with its quiet zone), and at
-// least one pixel per module.
-int PhoneInviteQrSide(int panelWidth, int panelHeight, int modules);
 
 }  // namespace platterix

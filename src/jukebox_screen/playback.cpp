@@ -175,11 +175,20 @@ void EndAttractSong(Playback& p) {
     p.effects.setNowPlayingCaption(QString());
 }
 
-void Place(Playback& p, const ChosenSong& song, std::optional<int> paid) {
+// Who put a song in the queue: the visitor at the screen, whose choice brings the queue view
+// back, or someone elsewhere, who must not disturb what the visitor at the screen is doing.
+enum class ChosenBy { Screen, Afar };
+
+void Place(Playback& p, const ChosenSong& song, std::optional<int> paid,
+           ChosenBy by = ChosenBy::Screen) {
     if (const std::optional<int> at = p.queue.add(song.title, song.path, song.album, paid)) {
         p.effects.setQueueLabel(*at, song.title);
     }
-    p.effects.ShowQueueView();
+    if (by == ChosenBy::Screen) {
+        p.effects.ShowQueueView();
+    } else {
+        p.effects.refreshQueueView();
+    }
     // After giving up the jukebox is as idle as before its first song.
     if (!p.state.PlaybackStarted || p.watch.quiet) {
         StartHeadSong(p);
@@ -188,7 +197,7 @@ void Place(Playback& p, const ChosenSong& song, std::optional<int> paid) {
         // The song just chosen may be the next one now.
         PrepareNext(p);
     }
-    p.effects.focusSink();
+    if (by == ChosenBy::Screen) p.effects.focusSink();
 }
 
 }  // namespace
@@ -276,7 +285,8 @@ RequestOutcome RequestSong(Playback& p, int album, int song) {
     if (path.isEmpty()) return RequestOutcome::NoSuchSong;
     if (p.queue.isFull() && !p.watch.attractSong) return RequestOutcome::QueueFull;
     DropAttractSong(p);
-    Place(p, {QLatin1Char(' ') + p.catalogue.songTitle(album, song), path, album}, std::nullopt);
+    Place(p, {QLatin1Char(' ') + p.catalogue.songTitle(album, song), path, album}, std::nullopt,
+          ChosenBy::Afar);
     return RequestOutcome::Queued;
 }
 

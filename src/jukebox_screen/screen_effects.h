@@ -23,6 +23,10 @@ public:
     // hidden, the queue labels 0..QueueLast, the queue background, the gradient panel and the
     // media player element shown, every selection frame hidden.
     virtual void ShowQueueView() = 0;
+    // The queue changed without the visitor at the screen (a request from a phone): the queue
+    // view brought up to date as ShowQueueView does, except that a song list the visitor has
+    // open stays open as it is (the new lines appear when it closes).
+    virtual void refreshQueueView() = 0;
 
     // `Label2(index)`: the caption mirrors QueueTitles(index).
     virtual void setQueueLabel(int index, const QString& caption) = 0;

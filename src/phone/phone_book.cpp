@@ -75,8 +75,20 @@ bool PhoneBook::mayTryCode(const QString& address, qint64 nowMs) {
     return int(addressOf(address, nowMs).wrongCodes.size()) < kWrongCodesPerWindow;
 }
 
-void PhoneBook::noteWrongCode(const QString& address, qint64 nowMs) {
+bool PhoneBook::noteWrongCode(const QString& address, qint64 nowMs) {
     addressOf(address, nowMs).wrongCodes.push_back(nowMs);
+    if (codesBarred(nowMs)) return false;
+    Expire(wrongCodesInAll_, nowMs);
+    wrongCodesInAll_.push_back(nowMs);
+    if (int(wrongCodesInAll_.size()) < kWrongCodesInAll) return false;
+    barredUntilMs_ = nowMs + kRequestWindowMs;
+    wrongCodesInAll_.clear();  // counted afresh once the bar is over
+    return true;
+}
+
+void PhoneBook::liftCodeBar() {
+    barredUntilMs_ = 0;
+    wrongCodesInAll_.clear();
 }
 
 const PhoneSession& PhoneBook::admit(const QString& address, qint64 nowMs) {

@@ -14,6 +14,11 @@ inline constexpr qint64 kRequestWindowMs = 10LL * 60 * 1000;  // "requests per 1
 inline constexpr int kMaxPhones = 1000;     // phones known at once; the longest unseen goes
 inline constexpr int kMaxAddresses = 1000;  // addresses counted at once; likewise
 inline constexpr int kWrongCodesPerWindow = 5;  // wrong codes from one address per 10 minutes
+// Wrong codes from every address together: this many within 10 minutes and no new phone is let
+// in for the next 10. A room of guests mistyping stays far below (each address may err 5
+// times); someone with many addresses gets 30 guesses of the million codes per 10 minutes at
+// most (under 0.5 % a day), and the operator is told.
+inline constexpr int kWrongCodesInAll = 30;
 // One address may do twice what one phone may (two guests sharing an address); a guest who
 // throws the cookie away and types the code again stays within it.
 inline constexpr int kAddressShare = 2;
@@ -72,7 +77,14 @@ public:
     // Whether `address` may try a code now (it has not typed kWrongCodesPerWindow wrong
     // codes in the last 10 minutes), and counting a wrong one.
     bool mayTryCode(const QString& address, qint64 nowMs);
-    void noteWrongCode(const QString& address, qint64 nowMs);
+    // Counts a wrong code; true when it is the one that bars new phones (kWrongCodesInAll
+    // from all addresses within 10 minutes).
+    bool noteWrongCode(const QString& address, qint64 nowMs);
+    // While barred, no code is tried from any address: phones already in go on.
+    bool codesBarred(qint64 nowMs) const { return nowMs < barredUntilMs_; }
+    qint64 barredUntilMs() const { return barredUntilMs_; }
+    // A new code from the operator makes the guesses so far worthless: the bar is lifted.
+    void liftCodeBar();
 
     // The right code was typed: a new phone with new tokens.
     const PhoneSession& admit(const QString& address, qint64 nowMs);
@@ -110,6 +122,8 @@ private:
     ByteSource source_;
     QHash<QString, PhoneSession> phones_;  // by token
     QHash<QString, AddressState> addresses_;
+    std::deque<qint64> wrongCodesInAll_;  // within the last 10 minutes, at most kWrongCodesInAll
+    qint64 barredUntilMs_ = 0;
 };
 
 // Calls from one address come at most this fast: kFloodBurst at once, then kFloodPerSecond.

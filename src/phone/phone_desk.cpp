@@ -80,6 +80,7 @@ QString PhoneDesk::currentCode() {
 void PhoneDesk::renewCode() {
     code_.renew(today_());
     book_.forgetPhones();
+    book_.liftCodeBar();
 }
 
 PhoneAnswer PhoneDesk::answer(const PhoneCall& call) {
@@ -122,6 +123,14 @@ PhoneAnswer PhoneDesk::session(const PhoneCall&, const PhoneSession* phone) {
 
 PhoneAnswer PhoneDesk::enterCode(const PhoneCall& call) {
     const qint64 now = clock_();
+    if (book_.codesBarred(now)) {
+        // Said in plain words: the page shows it as it stands.
+        PhoneAnswer a = ErrorAnswer(429, QStringLiteral("Too many wrong codes were typed on this "
+                                                        "jukebox: new phones wait a few minutes."));
+        a.headers.emplaceBack("Retry-After",
+                              QByteArray::number((book_.barredUntilMs() - now + 999) / 1000));
+        return a;
+    }
     if (!book_.mayTryCode(call.address, now)) {
         PhoneAnswer a = ErrorAnswer(429, QStringLiteral("Too many wrong codes: try again later."));
         a.headers.emplaceBack("Retry-After", "600");
@@ -130,7 +139,9 @@ PhoneAnswer PhoneDesk::enterCode(const PhoneCall& call) {
     const std::optional<FormFields> form = ParseForm(call.body);
     const QString typed = form ? form->value(QStringLiteral("code")) : QString();
     if (!form || !code_.matches(typed)) {
-        book_.noteWrongCode(call.address, now);
+        if (book_.noteWrongCode(call.address, now) && codesBarredAlarm_) {
+            codesBarredAlarm_(book_.barredUntilMs());
+        }
         return ErrorAnswer(403, QStringLiteral("That is not the jukebox's code."));
     }
     const PhoneSession& phone = book_.admit(call.address, now);
@@ -208,6 +219,7 @@ PhoneAnswer PhoneDesk::cover(const FormFields& query) const {
     if (!a) return ErrorAnswer(404, QStringLiteral("No picture."));
     PhoneAnswer answer;
     answer.coverOf = catalogue.AlbumPaths[*a];
+    for (int s = 1; s <= catalogue.songCount(*a); ++s) answer.coverSongs.append(catalogue.songPath(*a, s));
     return answer;
 }
 

@@ -65,6 +65,7 @@ struct PhoneAnswer {
     QByteArray body;
     QList<std::pair<QByteArray, QByteArray>> headers;
     QString coverOf;  // for a cover: the Album's playlist path, which never leaves the program
+    QStringList coverSongs;  // and its songs' paths, whose tags may carry the picture instead
 };
 
 // The service's rules on the jukebox's thread: codes, phones, reading the Catalogue and the
@@ -87,6 +88,11 @@ public:
     QString currentCode();
     void renewCode();
     int phoneCount() const { return book_.phoneCount(); }
+    // Told when wrong codes from all addresses together bar new phones, with the time (ms, of
+    // the desk's clock) the bar ends.
+    void setCodesBarredAlarm(std::function<void(qint64 untilMs)> alarm) {
+        codesBarredAlarm_ = std::move(alarm);
+    }
 
 private:
     PhoneAnswer session(const PhoneCall& call, const PhoneSession* phone);
@@ -104,6 +110,7 @@ private:
     Today today_;
     AccessCode code_;
     PhoneBook book_;
+    std::function<void(qint64)> codesBarredAlarm_;
 };
 
 // A JSON answer with a status; errors carry {"error": text}.

@@ -297,7 +297,7 @@ int PhoneServer::answerRequest(MHD_Connection* connection, const char* url, cons
     if (!answer.coverOf.isEmpty()) {
         PhoneAnswer picture;
         picture.contentType = "image/jpeg";
-        picture.body = coverPicture(answer.coverOf);
+        picture.body = coverPicture(answer.coverOf, answer.coverSongs);
         if (picture.body.isEmpty()) picture = ErrorAnswer(404, QStringLiteral("No picture."));
         return Send(connection, picture);
     }
@@ -334,17 +334,42 @@ PhoneAnswer PhoneServer::askDesk(const PhoneCall& call) {
     return std::move(pending->answer);
 }
 
-QByteArray PhoneServer::coverPicture(const QString& albumPath) {
+std::optional<PictureSource> PhoneServer::albumPicture(const QString& albumPath,
+                                                       const QStringList& songPaths) {
     const AlbumArt art = FindAlbumArt(albumPath, fs_);
-    if (!art.picture) return {};
-    const QString key = art.picture->key() + u'|' +
-                        QString::number(art.picture->modified.toMSecsSinceEpoch()) + u'|' +
-                        QString::number(art.picture->size);
+    if (art.picture || !art.songsNext) return art.picture;
+    // The same Album may hold other songs after a reload: its songs are part of the key.
+    const QString key = albumPath + u'|' + QString::number(qHash(songPaths.join(u'\n')));
+    std::optional<PictureSource> found;
+    bool known = false;
+    {
+        std::lock_guard guard(coverLock_);
+        if (const std::optional<PictureSource>* kept = songPictures_.object(key)) {
+            found = *kept;
+            known = true;
+        }
+    }
+    if (!known) {
+        found = FindSongPicture(SongsOfPaths(songPaths, fs_));
+        std::lock_guard guard(coverLock_);
+        songPictures_.insert(key, new std::optional<PictureSource>(found));
+    }
+    // As the song is on disk now, so that a song tagged anew gives its new picture.
+    if (found) found = PictureSource::InSong(found->path, found->shownPath);
+    return found;
+}
+
+QByteArray PhoneServer::coverPicture(const QString& albumPath, const QStringList& songPaths) {
+    const std::optional<PictureSource> picture = albumPicture(albumPath, songPaths);
+    if (!picture) return {};
+    const QString key = picture->key() + u'|' +
+                        QString::number(picture->modified.toMSecsSinceEpoch()) + u'|' +
+                        QString::number(picture->size);
     {
         std::lock_guard guard(coverLock_);
         if (const QByteArray* kept = covers_.object(key)) return *kept;
     }
-    const QImage decoded = DecodePictureBytes(ReadPictureBytes(*art.picture),
+    const QImage decoded = DecodePictureBytes(ReadPictureBytes(*picture),
                                               QSize(kPhoneCoverPixels, kPhoneCoverPixels));
     if (decoded.isNull()) return {};
     const QImage small = decoded.scaled(kPhoneCoverPixels, kPhoneCoverPixels, Qt::KeepAspectRatio,

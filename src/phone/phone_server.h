@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/picture_source.h"
 #include "phone/phone_book.h"
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 struct MHD_Daemon;
 struct MHD_Connection;
@@ -33,6 +35,9 @@ inline constexpr int kDeskWaitMs = 3000;
 // A cover's small picture: at most this many pixels a side, JPEG, this many bytes kept.
 inline constexpr int kPhoneCoverPixels = 160;
 inline constexpr int kCoverCacheBytes = 8 * 1024 * 1024;
+// Albums whose songs were searched for a picture (found or not), kept so that a song is
+// parsed once and not at every poll.
+inline constexpr int kSongPictureEntries = 4096;
 
 // The HTTP service on libmicrohttpd. Its threads read the requests within the bounds above,
 // answer the page itself and hand every other call to the PhoneDesk on the thread this object
@@ -61,7 +66,9 @@ private:
     int answerRequest(MHD_Connection* connection, const char* url, const char* method,
                       Request& request);
     PhoneAnswer askDesk(const PhoneCall& call);
-    QByteArray coverPicture(const QString& albumPath);
+    QByteArray coverPicture(const QString& albumPath, const QStringList& songPaths);
+    // The Album's picture as the screen finds it: a picture file, else a song's own picture.
+    std::optional<PictureSource> albumPicture(const QString& albumPath, const QStringList& songPaths);
 
     PhoneDesk& desk_;
     const FileSystem& fs_;
@@ -77,6 +84,7 @@ private:
 
     std::mutex coverLock_;
     QCache<QString, QByteArray> covers_{kCoverCacheBytes};
+    QCache<QString, std::optional<PictureSource>> songPictures_{kSongPictureEntries};
 };
 
 }  // namespace platterix

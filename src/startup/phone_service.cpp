@@ -7,6 +7,8 @@
 #include "phone/phone_server.h"
 #include "phone/qr_picture.h"
 
+#include <QDateTime>
+
 namespace platterix {
 
 PhoneService::PhoneService(JukeboxContext& context, JukeboxWindow& screen, PlayerWindow& player,
@@ -15,6 +17,14 @@ PhoneService::PhoneService(JukeboxContext& context, JukeboxWindow& screen, Playe
       desk_(std::make_unique<PhoneDesk>(*this, ReadPhoneSettings(context.config))),
       server_(std::make_unique<PhoneServer>(*desk_, context.fs)) {
     connect(&player_, &PlayerWindow::phoneRequestsWanted, this, &PhoneService::showDialog);
+    desk_->setCodesBarredAlarm([this](qint64 untilMs) {
+        context_.notices.raise(
+            NoticeTopic::PhoneCodes,
+            QStringLiteral("Phones: %1 wrong codes were typed within 10 minutes; no new phone is "
+                           "let in until %2. Renew the code if someone is guessing it.")
+                .arg(kWrongCodesInAll)
+                .arg(QDateTime::fromMSecsSinceEpoch(untilMs).toString(QStringLiteral("HH:mm"))));
+    });
     dayWatch_.setInterval(60 * 1000);
     connect(&dayWatch_, &QTimer::timeout, this, [this] {
         if (running() && currentCode() != shownCode_) showInvite();
@@ -47,7 +57,10 @@ bool PhoneService::apply(const PhoneSettings& wanted) {
             context_.notices.raise(NoticeTopic::PhoneRequests, why);
         }
     }
-    if (!settings.enabled) context_.notices.clear(NoticeTopic::PhoneRequests);
+    if (!settings.enabled) {
+        context_.notices.clear(NoticeTopic::PhoneRequests);
+        context_.notices.clear(NoticeTopic::PhoneCodes);
+    }
     showInvite();
     return ok;
 }
@@ -65,7 +78,8 @@ QString PhoneService::currentCode() {
 }
 
 void PhoneService::renewCode() {
-    desk_->renewCode();
+    desk_->renewCode();  // which lifts a bar on new phones
+    context_.notices.clear(NoticeTopic::PhoneCodes);
     showInvite();
 }
 

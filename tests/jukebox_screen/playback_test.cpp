@@ -636,6 +636,10 @@ TEST_F(PlaybackTest, ARequestIntoTheSilentJukeboxStartsItAndOddRequestsQueueNoth
     EXPECT_EQ(effects.opened, std::vector<QString>{PathOf(2, 2)});
     EXPECT_TRUE(state.PlaybackStarted);
     EXPECT_EQ(queue.QueueTitles(0), QLatin1Char(' ') + Title(2, 2));
+    // What the visitor at the screen does is left as it is: no view forced, no focus taken.
+    EXPECT_EQ(effects.queueViews, 0);
+    EXPECT_EQ(effects.queueRefreshes, 1);
+    EXPECT_EQ(effects.focusMoves, 0);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ public:
     std::array<TimerRecord, 4> timers{{{300}, {30000}, {45000}, {500}}};
 
     int queueViews = 0;
+    int queueRefreshes = 0;  // queue views asked for by a request from elsewhere
     std::array<QString, kQueuePositions> labels;
     std::vector<QString> opened;
     int mediaWidthRestores = 0;
@@ -65,6 +66,10 @@ public:
     void ShowQueueView() override {
         ++calls;
         ++queueViews;
+    }
+    void refreshQueueView() override {
+        ++calls;
+        ++queueRefreshes;
     }
     void setQueueLabel(int index, const QString& caption) override {
         ++calls;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace platterix {
@@ -168,6 +169,40 @@ TEST_F(PhoneDeskTest, GuessingTheCodeStopsAfterAFewWrongOnes) {
     EXPECT_EQ(EnterCode(desk->currentCode()).status, 429);
     now += kRequestWindowMs;
     EXPECT_EQ(EnterCode(desk->currentCode()).status, 200);
+}
+
+TEST_F(PhoneDeskTest, WrongCodesFromManyAddressesBarNewPhonesOnly) {
+    EnterCode(desk->currentCode());  // a phone already in
+    const QByteArray inside = cookie;
+    std::vector<qint64> alarms;
+    desk->setCodesBarredAlarm([&](qint64 until) { alarms.push_back(until); });
+    const auto typeFrom = [&](int address, const QString& code) {
+        cookie.clear();
+        PhoneCall call = Post(PhoneRoute::Code, "code=" + code.toLatin1());
+        call.address = QStringLiteral("10.1.0.%1").arg(address);
+        return desk->answer(call);
+    };
+    for (int i = 0; i < kWrongCodesInAll; ++i) {
+        EXPECT_EQ(typeFrom(i, QStringLiteral("999999")).status, 403) << i;
+        now += 1000;
+    }
+    EXPECT_EQ(alarms, std::vector<qint64>{now - 1000 + kRequestWindowMs});
+    // New phones, even with the right code and from a fresh address, are told to wait.
+    const PhoneAnswer refused = typeFrom(200, desk->currentCode());
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_TRUE(Json(refused).value(QStringLiteral("error")).toString().contains(QStringLiteral("wrong codes")));
+    EXPECT_TRUE(std::any_of(refused.headers.begin(), refused.headers.end(), [](const auto& h) {
+        return h.first == "Retry-After" && h.second.toInt() > 0 && h.second.toInt() <= 600;
+    }));
+    EXPECT_EQ(typeFrom(201, QStringLiteral("999999")).status, 429);
+    EXPECT_EQ(alarms.size(), 1u);
+    // The phone already in reads and asks as before.
+    cookie = inside;
+    EXPECT_EQ(desk->answer(Get(PhoneRoute::State)).status, 200);
+    EXPECT_EQ(Ask(2, 1).status, 200);
+    // Once the 10 minutes are over, the right code lets a phone in.
+    now += kRequestWindowMs;
+    EXPECT_EQ(typeFrom(202, desk->currentCode()).status, 200);
 }
 
 TEST_F(PhoneDeskTest, ACrossSiteRequestQueuesNothing) {

@@ -189,6 +189,54 @@ TEST(PhoneBook, WrongCodesFromOneAddressAreLimited) {
     EXPECT_TRUE(book.mayTryCode(kHere, 10 * kMinute));
 }
 
+// Wrong codes typed as the service lets them be typed (each address within its own limit),
+// from many addresses: the whole room's count bars new phones for 10 minutes.
+TEST(PhoneBook, WrongCodesFromEveryAddressTogetherBarNewPhones) {
+    const struct {
+        const char* what;
+        int addresses;
+        int tries;     // wrong codes attempted, one address after the other, gapMs apart
+        qint64 gapMs;
+        int barringTry;  // the try that bars new phones (1-based), 0 for none
+    } cases[] = {
+        {"one short of the bound", 10, kWrongCodesInAll - 1, 1000, 0},
+        {"the bound, quickly", 10, kWrongCodesInAll, 1000, kWrongCodesInAll},
+        {"twice the bound: barred once", 100, 2 * kWrongCodesInAll, 1000, kWrongCodesInAll},
+        {"the bound over more than 10 minutes", 10, kWrongCodesInAll, 21'000, 0},
+        {"one address alone stays within its own 5", 1, 100, 1000, 0},
+        {"six addresses, 5 each", 6, 6 * kWrongCodesPerWindow, 1000, kWrongCodesInAll},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhoneBook book;
+        int barredAt = 0;
+        qint64 t = 0;
+        for (int i = 1; i <= c.tries; ++i, t += c.gapMs) {
+            // All the tries of one address, then the next one's.
+            const int perAddress = (c.tries + c.addresses - 1) / c.addresses;
+            const QString address = QStringLiteral("10.0.0.%1").arg((i - 1) / perAddress);
+            if (book.codesBarred(t) || !book.mayTryCode(address, t)) continue;
+            if (book.noteWrongCode(address, t)) {
+                EXPECT_EQ(barredAt, 0) << "barred twice";
+                barredAt = i;
+            }
+        }
+        EXPECT_EQ(barredAt, c.barringTry);
+        if (barredAt == 0) {
+            EXPECT_FALSE(book.codesBarred(t));
+            continue;
+        }
+        // Ten minutes from the barring try, for everyone, then over.
+        const qint64 from = qint64(barredAt - 1) * c.gapMs;
+        EXPECT_EQ(book.barredUntilMs(), from + kRequestWindowMs);
+        EXPECT_TRUE(book.codesBarred(from + kRequestWindowMs - 1));
+        EXPECT_FALSE(book.codesBarred(from + kRequestWindowMs));
+        EXPECT_FALSE(book.noteWrongCode(QStringLiteral("10.9.9.9"), from + kRequestWindowMs));
+        book.liftCodeBar();
+        EXPECT_FALSE(book.codesBarred(from + 1));
+    }
+}
+
 TEST(PhoneBook, PhonesAndAddressesStayWithinTheirBounds) {
     PhoneBook book;
     const QString oldest = book.admit(QStringLiteral("10.0.0.1"), 0).token;

@@ -7,11 +7,14 @@
 #include "catalogue/search_index.h"
 #include "platform/drive_map.h"
 #include "platform/file_system.h"
+#include "support/picture_bombs.h"
+#include "support/song_files.h"
 #include "support/temp_drives.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QJsonDocument>
@@ -83,8 +86,16 @@ struct Reply {
     }
 };
 
-int Connect(int port) {
+// A connection to the service from `from`, an address of the loopback network (127.x.y.z).
+int Connect(int port, in_addr_t from = INADDR_LOOPBACK) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    source.sin_addr.s_addr = htonl(from);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+        ::close(fd);
+        return -1;
+    }
     sockaddr_in at{};
     at.sin_family = AF_INET;
     at.sin_port = htons(quint16(port));
@@ -119,9 +130,9 @@ Reply ReadReply(int fd) {
 }
 
 // Sends `request` from another thread while this one keeps the desk answering.
-Reply Exchange(int port, const QByteArray& request) {
-    std::future<Reply> reply = std::async(std::launch::async, [port, request] {
-        const int fd = Connect(port);
+Reply Exchange(int port, const QByteArray& request, in_addr_t from = INADDR_LOOPBACK) {
+    std::future<Reply> reply = std::async(std::launch::async, [port, request, from] {
+        const int fd = Connect(port, from);
         if (fd < 0) return Reply{};
         ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
         Reply r = ReadReply(fd);
@@ -224,6 +235,48 @@ TEST_F(PhoneServerTest, ACoverIsASmallPictureMadeByTheJukebox) {
     EXPECT_EQ(Exchange(port, Get("/cover?album=../../etc/passwd")).status, 404);
 }
 
+// An Album with no picture file shows the picture in its songs' tags, as the screen does: the
+// first song carrying one, made small; a lying picture gives none and nothing breaks.
+TEST_F(PhoneServerTest, ACoverFromTheSongsTagsIsMadeSmallToo) {
+    EnterCode();
+    const auto song = [this](int album, int number) {
+        return drives.native(QStringLiteral("c:\\music\\%1-%2.mp3").arg(album).arg(number));
+    };
+    ASSERT_TRUE(testing::MakeSong(song(2, 1)));  // no picture
+    ASSERT_TRUE(testing::MakeSong(song(2, 2)));
+    ASSERT_TRUE(testing::MakeSong(song(2, 3)));
+    QImage red(800, 600, QImage::Format_RGB32);
+    red.fill(QColor(220, 20, 20));
+    QByteArray redBytes;
+    QBuffer buffer(&redBytes);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "JPEG", 95);
+    ASSERT_TRUE(testing::EmbedPicture(song(2, 2), redBytes, QStringLiteral("image/jpeg")));
+    ASSERT_TRUE(testing::EmbedPicture(song(2, 3), testing::PictureBytes("JPG", 0x2020dc, 300),
+                                      QStringLiteral("image/jpeg")));
+
+    for (int round = 0; round < 2; ++round) {  // the second from what was found the first time
+        const Reply cover = Exchange(port, Get("/cover?album=2"));
+        ASSERT_EQ(cover.status, 200) << round;
+        EXPECT_EQ(cover.header("Content-Type"), "image/jpeg");
+        const QImage picture = QImage::fromData(cover.body, "JPEG");
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.size(), QSize(kPhoneCoverPixels, kPhoneCoverPixels * 3 / 4));
+        const QColor middle = picture.pixelColor(picture.rect().center());
+        EXPECT_GT(middle.red(), 180);  // song 2's, not song 3's
+        EXPECT_LT(middle.blue(), 80);
+        EXPECT_FALSE(cover.body.contains(redBytes.left(64)));
+    }
+
+    // A bomb in the tags of the only song that carries a picture: no picture, no crash.
+    ASSERT_TRUE(testing::MakeSong(song(1, 1)));
+    ASSERT_TRUE(QFile::remove(drives.native(QStringLiteral("c:\\music\\album1.jpg"))));
+    ASSERT_TRUE(testing::EmbedPicture(song(1, 1), testing::LyingPicture("JPG", QSize(60000, 60000)),
+                                      QStringLiteral("image/jpeg")));
+    EXPECT_EQ(Exchange(port, Get("/cover?album=1")).status, 404);
+    EXPECT_EQ(Exchange(port, Get("/api/state")).status, 200);
+}
+
 TEST_F(PhoneServerTest, OversizedMalformedAndCrossSiteRequestsAreRefused) {
     EnterCode();
     QByteArray manyHeaders = "GET /api/state HTTP/1.1\r\nHost: " + host + "\r\nCookie: " + cookie + "\r\n";
@@ -284,6 +337,30 @@ TEST_F(PhoneServerTest, AFloodFromOneAddressIsSlowed) {
     // may let a few more through).
     EXPECT_GT(slowed, 0);
     EXPECT_LE(slowed, 20);
+}
+
+TEST_F(PhoneServerTest, WrongCodesFromManyAddressesBarNewPhonesOnly) {
+    EnterCode();  // a phone already in, from 127.0.0.1
+    const QByteArray inside = cookie;
+    cookie.clear();
+    // Each address as many wrong codes as it may type, from as many addresses as it takes.
+    for (int i = 0; i < kWrongCodesInAll; ++i) {
+        const in_addr_t from = INADDR_LOOPBACK + 1 + in_addr_t(i / kWrongCodesPerWindow);
+        const Reply r = Exchange(port, Post("/api/code", "code=nope"), from);
+        ASSERT_EQ(r.status, 403) << i << " " << r.body.toStdString();
+    }
+    // The right code from an address that typed nothing wrong: refused in plain words.
+    const Reply refused =
+        Exchange(port, Post("/api/code", "code=" + desk.currentCode().toLatin1()), INADDR_LOOPBACK + 99);
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_TRUE(refused.header("Set-Cookie").isEmpty());
+    EXPECT_GT(refused.header("Retry-After").toInt(), 0);
+    EXPECT_TRUE(QJsonDocument::fromJson(refused.body).object().value(QStringLiteral("error"))
+                    .toString().contains(QStringLiteral("wrong codes"))) << refused.body.toStdString();
+    // The phone already in goes on.
+    cookie = inside;
+    EXPECT_EQ(Exchange(port, Get("/api/state")).status, 200);
+    EXPECT_EQ(Exchange(port, Post("/api/request", "album=1&song=2")).status, 200);
 }
 
 TEST_F(PhoneServerTest, StoppingClosesEveryConnection) {
