@@ -316,7 +316,9 @@ TEST(PhoneCall, FormsAreReadWithinBounds) {
     for (const auto& c : cases) {
         const std::optional<FormFields> form = ParseForm(c.text);
         ASSERT_EQ(form.has_value(), c.readable) << c.text.left(40).toStdString();
-        if (c.readable) EXPECT_EQ(form->value(QString::fromLatin1(c.name)), c.value) << c.text.toStdString();
+        if (c.readable) {
+            EXPECT_EQ(form->value(QString::fromLatin1(c.name)), c.value) << c.text.toStdString();
+        }
     }
 }
 
