@@ -30,8 +30,9 @@ enum class NoticeTopic {
     ConfigWrite,     // the program's own configuration file could not be written
     Credits,         // the credit balance cannot be written, or an unreadable one was set aside
     PhoneRequests,   // requests from phones are on but the service could not start
+    LocalSpeakers,   // this machine's speakers are to play all rooms but its snapclient is not there
 };
-inline constexpr int kNoticeTopicCount = 10;
+inline constexpr int kNoticeTopicCount = 11;
 
 // The operator's notices: one line per topic that is in trouble, shown in the Player window
 // while it lasts. Raising or clearing a topic logs one line on its category when the state

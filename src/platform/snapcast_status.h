@@ -21,6 +21,7 @@ inline constexpr int kMaxStreams = 64;
 inline constexpr int kMaxIdChars = 128;
 inline constexpr int kMaxNameChars = 100;
 inline constexpr int kMaxPathChars = 1024;
+inline constexpr int kMaxAddressChars = 64;  // an IPv6 address with its zone fits
 }  // namespace snapcast
 
 struct SnapcastClient {
@@ -30,6 +31,9 @@ struct SnapcastClient {
     int volume = 100;  // 0 to 100
     bool muted = false;
     QString streamId;  // of its group
+    // The machine it runs on, as the server saw it: its address and its host name.
+    QString hostIp;
+    QString hostName;
     bool operator==(const SnapcastClient&) const = default;
 };
 
