@@ -78,6 +78,7 @@ void AllRoomsDialog::accept() {
     const QString problem = SnapcastTargetProblem(target());
     problem_->setText(problem);
     problem_->setVisible(!problem.isEmpty());
+    growToFit();
     if (problem.isEmpty()) QDialog::accept();
 }
 
@@ -112,18 +113,31 @@ void AllRoomsDialog::showSpeakers() {
             QStringList names;
             for (const QString& id : mine) {
                 const SnapcastClient* client = control_->status().client(id);
-                if (client->connected) names << QStringLiteral("\"%1\"").arg(client->name);
+                if (client->connected) {
+                    names << QStringLiteral("\"%1\"").arg(
+                        RoomCaption(control_->status().clients, *client));
+                }
             }
-            text = QStringLiteral("This machine's snapclient %1 is connected: %2.")
+            text = (names.size() == 1
+                        ? QStringLiteral("This machine's snapclient %1 is connected: %2.")
+                        : QStringLiteral("This machine's snapclients %1 are connected: %2."))
                        .arg(names.join(QStringLiteral(", ")),
                             speakers_->isChecked()
                                 ? QStringLiteral("its speakers play all rooms")
-                                : QStringLiteral("it is muted while this option is off"));
+                                : QStringLiteral("muted while this option is off"));
         } else if (!speakers_->isChecked()) {
             text = QStringLiteral("No snapclient of this machine is connected to the server.");
         }
     }
     speakersLine_->setText(text);
+    growToFit();
+}
+
+void AllRoomsDialog::growToFit() {
+    // Wrapped lines that grow must not squeeze the fields.
+    const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                     : sizeHint().height();
+    if (needed > height()) resize(width(), needed);
 }
 
 }  // namespace platterix

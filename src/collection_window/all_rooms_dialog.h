@@ -43,6 +43,7 @@ private:
     // Watches the server the fields name, when they name one that passes the checks.
     void watchServer();
     void showSpeakers();
+    void growToFit();
 
     QLineEdit* server_ = nullptr;
     QSpinBox* port_ = nullptr;

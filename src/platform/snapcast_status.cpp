@@ -256,6 +256,13 @@ SnapcastChange ApplySnapcastNotification(SnapcastStatus& status, const QString& 
     return SnapcastChange::None;
 }
 
+QString RoomCaption(const std::vector<SnapcastClient>& clients, const SnapcastClient& client) {
+    const auto sameName = std::count_if(clients.begin(), clients.end(), [&](const SnapcastClient& other) {
+        return other.name == client.name;
+    });
+    return sameName > 1 ? QStringLiteral("%1 (%2)").arg(client.name, client.id) : client.name;
+}
+
 int RoomVolume(int asked, int limit) {
     return std::clamp(asked, 0, std::clamp(limit, 0, 100));
 }

@@ -89,6 +89,10 @@ enum class SnapcastChange { None, Changed, NeedsStatus };
 SnapcastChange ApplySnapcastNotification(SnapcastStatus& status, const QString& method,
                                          const QJsonObject& params);
 
+// A room's name as shown: its name, and its id too when another room has the same name (two
+// clients of one machine go by its host name).
+QString RoomCaption(const std::vector<SnapcastClient>& clients, const SnapcastClient& client);
+
 // A volume for a room within the venue's limit (both 0 to 100).
 int RoomVolume(int asked, int limit);
 // The clients louder than the limit (connected or not): they are brought down to it.

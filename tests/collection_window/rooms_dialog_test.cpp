@@ -76,10 +76,23 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(volume->value(), 20, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!mute->isChecked(), 10000);
 
-        // The client goes: shown as not connected.
+        // A second room on the same machine: both go by the machine's name, told apart by
+        // their ids.
+        QVERIFY(server.startClient("bar", dir.filePath("bar.raw")).isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 2, 10000);
+        QStringList names;
+        for (int row = 0; row < 2; ++row) names << table->item(row, RoomsDialog::kName)->text();
+        names.sort();
+        QCOMPARE(names, (QStringList{QSysInfo::machineHostName() + " (bar)",
+                                     QSysInfo::machineHostName() + " (terrace)"}));
+
+        // The clients go: shown as not connected.
+        server.stopClient("bar");
         server.stopClient("terrace");
-        QTRY_COMPARE_WITH_TIMEOUT(table->item(0, RoomsDialog::kConnected)->text(),
-                                  QStringLiteral("no"), 15000);
+        for (int row = 0; row < 2; ++row) {
+            QTRY_COMPARE_WITH_TIMEOUT(table->item(row, RoomsDialog::kConnected)->text(),
+                                      QStringLiteral("no"), 15000);
+        }
     }
 
     void noServerIsSaid() {
