@@ -25,7 +25,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,13 +41,6 @@ double residentMb() {
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1 << 20)
                              : 0;
-}
-
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-           usage.ru_stime.tv_usec / 1e6;
 }
 
 struct Figures {
@@ -73,7 +65,7 @@ int child(const QString& song, bool failing, int seconds, int argc, char** argv)
 
     QElapsedTimer clock;
     clock.start();
-    const double cpuStart = cpuSeconds();
+    const double cpuStart = platterix::bench::ProcessCpuSeconds();
     double cpuAtWarm = 0;
     double mbAtWarm = 0;
     double mbHighest = 0;
@@ -83,7 +75,7 @@ int child(const QString& song, bool failing, int seconds, int argc, char** argv)
         const qint64 ms = clock.elapsed();
         if (ms >= kWarmSeconds * 1000) {
             if (cpuAtWarm == 0) {
-                cpuAtWarm = cpuSeconds();
+                cpuAtWarm = platterix::bench::ProcessCpuSeconds();
                 mbAtWarm = residentMb();
             }
             mbHighest = std::max(mbHighest, residentMb());
@@ -93,7 +85,7 @@ int child(const QString& song, bool failing, int seconds, int argc, char** argv)
     sample.start();
     player.open(QStringLiteral("c:\\") + QFileInfo(song).fileName());
     app.exec();
-    const double cpuEnd = cpuSeconds();
+    const double cpuEnd = platterix::bench::ProcessCpuSeconds();
     const double rest = clock.elapsed() / 1000.0 - kWarmSeconds;
     if (failing != lost) {
         std::fprintf(stderr, "the %s output %s\n", failing ? "failing" : "null",
@@ -132,11 +124,6 @@ std::optional<Figures> runChild(const QString& self, const QString& song, bool f
                    f[3].toDouble(), f[4].toInt(),    f[5].toInt()};
 }
 
-void printSpread(const char* what, const std::vector<double>& values, const char* unit) {
-    const platterix::bench::Spread s = platterix::bench::SpreadOf(values);
-    std::printf("  %-40s %8.2f %s (%.2f to %.2f)\n", what, s.median, unit, s.low, s.high);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,12 +131,10 @@ int main(int argc, char** argv) {
         return child(QString::fromLocal8Bit(argv[4]), qstrcmp(argv[2], "failing") == 0,
                      std::max(kWarmSeconds + 1, atoi(argv[3])), argc, argv);
     }
-    int seconds = 60;
-    int rounds = 3;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (qstrcmp(argv[i], "--seconds") == 0) seconds = std::max(kWarmSeconds + 5, atoi(argv[i + 1]));
-        if (qstrcmp(argv[i], "--rounds") == 0) rounds = std::max(1, atoi(argv[i + 1]));
-    }
+    const platterix::bench::Rounds chosen =
+        platterix::bench::ReadRounds(argc, argv, {60, 3}, kWarmSeconds + 5);
+    const int seconds = chosen.seconds;
+    const int rounds = chosen.rounds;
     QCoreApplication app(argc, argv);
     QTemporaryDir temp;
     const QString song = temp.path() + QStringLiteral("/song.mp3");
@@ -165,9 +150,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("%d rounds of %d s each, load average at start: ", rounds, seconds);
-    QFile load(QStringLiteral("/proc/loadavg"));
-    if (load.open(QIODevice::ReadOnly)) std::printf("%s", load.readLine().constData());
+    platterix::bench::PrintRoundsAndLoad(chosen);
     std::printf("round output  end MB  growth MB  CPU%% first %ds  CPU%% after  tries  cores\n",
                 kWarmSeconds);
     std::vector<double> endNull, endFailing, extra, growthNull, growthFailing, warmNull,
@@ -193,14 +176,14 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("medians and ranges over %d rounds:\n", rounds);
-    printSpread("resident at the end, null output", endNull, "MB");
-    printSpread("resident at the end, failing output", endFailing, "MB");
-    printSpread("failing less null, same round", extra, "MB");
-    printSpread("growth after the warm-up, null", growthNull, "MB");
-    printSpread("growth after the warm-up, failing", growthFailing, "MB");
-    printSpread("CPU first 10 s, null", warmNull, "%");
-    printSpread("CPU first 10 s, failing", warmFailing, "%");
-    printSpread("CPU after, null", restNull, "%");
-    printSpread("CPU after, failing", restFailing, "%");
+    platterix::bench::PrintSpread("resident at the end, null output", endNull, "MB");
+    platterix::bench::PrintSpread("resident at the end, failing output", endFailing, "MB");
+    platterix::bench::PrintSpread("failing less null, same round", extra, "MB");
+    platterix::bench::PrintSpread("growth after the warm-up, null", growthNull, "MB");
+    platterix::bench::PrintSpread("growth after the warm-up, failing", growthFailing, "MB");
+    platterix::bench::PrintSpread("CPU first 10 s, null", warmNull, "%");
+    platterix::bench::PrintSpread("CPU first 10 s, failing", warmFailing, "%");
+    platterix::bench::PrintSpread("CPU after, null", restNull, "%");
+    platterix::bench::PrintSpread("CPU after, failing", restFailing, "%");
     return 0;
 }

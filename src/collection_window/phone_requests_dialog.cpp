@@ -1,5 +1,7 @@
 #include "collection_window/phone_requests_dialog.h"
 
+#include "collection_window/named.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -11,16 +13,6 @@
 #include <QVBoxLayout>
 
 namespace platterix {
-
-namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-}  // namespace
 
 QStringList PhoneRequestsDialog::LocalAddresses() {
     QStringList addresses{QStringLiteral("127.0.0.1")};

@@ -203,6 +203,8 @@ void PlayerWindow::buildMenus() {
     soundMenu = named(new SoundMenu(*mod, context_.config, [this]() -> MediaPlayer* {
         return screenPlayer_ ? screenPlayer_() : nullptr;
     }, this), "soundMenu");
+    soundMenu->setOperatorCheck([this] { return operatorAllowed(); });
+    soundMenu->setNotices(&context_.notices);
     playbackMenu_ = named(new PlaybackMenu(*mod, context_.config, this), "playbackMenu");
 
     QMenu* ayuda = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -424,22 +426,21 @@ void PlayerWindow::pa_Click() {
     ShowStoredPasswordNotice(context_.settings, context_.notices);
 }
 
-void PlayerWindow::venue_Click() {
+bool PlayerWindow::operatorAllowed() {
     const SettingsState& settings = context_.settings;
-    if (settings.passwordEnabled) {
-        PasswordPrompt pedida(settings.storedPassword, context_.windowManager, this, &venueGuesses_);
-        if (pedida.exec() != QDialog::Accepted) return;
-    }
+    if (!settings.passwordEnabled) return true;
+    PasswordPrompt pedida(settings.storedPassword, context_.windowManager, this, &venueGuesses_);
+    return pedida.exec() == QDialog::Accepted;
+}
+
+void PlayerWindow::venue_Click() {
+    if (!operatorAllowed()) return;
     VenueDialog dialog(context_.venue, this);
     dialog.exec();
 }
 
 void PlayerWindow::phoneRequests_Click() {
-    const SettingsState& settings = context_.settings;
-    if (settings.passwordEnabled) {
-        PasswordPrompt pedida(settings.storedPassword, context_.windowManager, this, &venueGuesses_);
-        if (pedida.exec() != QDialog::Accepted) return;
-    }
+    if (!operatorAllowed()) return;
     emit phoneRequestsWanted();
 }
 

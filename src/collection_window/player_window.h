@@ -82,6 +82,8 @@ public:
     void pa_Click();
     void venue_Click();  // credits, volume and attract mode, behind the lock password
     void phoneRequests_Click();  // requests from phones, behind the lock password
+    // The lock password asked for before an operator's dialog, when one is set.
+    bool operatorAllowed();
     void contenido_Click();
     void acerca_Click();
 

@@ -14,8 +14,8 @@ namespace platterix {
 RoomsDialog::RoomsDialog(const SnapcastTarget& target, int volumeLimit, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(QStringLiteral("Rooms"));
-    server_ = QStringLiteral("%1:%2")
-                  .arg(target.host.isEmpty() ? QStringLiteral("this machine") : target.host)
+    server_ = QStringLiteral("%1, port %2")
+                  .arg(target.host.isEmpty() ? QStringLiteral("on this machine") : target.host)
                   .arg(target.port);
     auto* layout = new QVBoxLayout(this);
     status_ = new QLabel(this);
@@ -90,7 +90,7 @@ void RoomsDialog::showRooms() {
     }
     for (int row = 0; row < int(clients.size()); ++row) {
         const SnapcastClient& client = clients[row];
-        table_->item(row, kName)->setText(client.name);
+        table_->item(row, kName)->setText(RoomCaption(clients, client));
         table_->item(row, kConnected)->setText(client.connected ? QStringLiteral("yes")
                                                                 : QStringLiteral("no"));
         auto* volume = static_cast<QSpinBox*>(table_->cellWidget(row, kVolume));

@@ -2,7 +2,10 @@
 
 #include "platform/sound_device_caption.h"
 
+#include "all_rooms_dialog.h"
 #include "platform/media_player.h"
+#include "platform/operator_notices.h"
+#include "platform/snapcast_local_speakers.h"
 #include "rooms_dialog.h"
 #include "settings/sound_config.h"
 
@@ -26,7 +29,76 @@ SoundMenu::SoundMenu(QMenu& modeMenu, ProgramConfig& config,
     rooms_ = modeMenu.addAction(QStringLiteral("&Rooms..."));
     rooms_->setObjectName(QStringLiteral("roomsItem"));
     connect(rooms_, &QAction::triggered, this, &SoundMenu::showRooms);
+    allRoomsSettings_ = modeMenu.addAction(QStringLiteral("All Rooms Se&ttings..."));
+    allRoomsSettings_->setObjectName(QStringLiteral("allRoomsSettingsItem"));
+    connect(allRoomsSettings_, &QAction::triggered, this, &SoundMenu::showAllRoomsSettings);
     fillOutputs();
+    watchLocalSpeakers();
+}
+
+SoundMenu::~SoundMenu() {
+    // The speakers watch reports to the control it holds: it goes first.
+    speakers_.reset();
+}
+
+void SoundMenu::setNotices(OperatorNotices* notices) {
+    notices_ = notices;
+    showSpeakersProblem(speakers_ ? speakers_->problem() : QString());
+}
+
+AllRoomsDialog* SoundMenu::showAllRoomsSettings() {
+    if (allRoomsDialog_) {
+        allRoomsDialog_->raise();
+        return allRoomsDialog_;
+    }
+    if (operatorCheck_ && !operatorCheck_()) return nullptr;
+    allRoomsDialog_ = new AllRoomsDialog(ReadSoundChoices(config_), qobject_cast<QWidget*>(parent()));
+    allRoomsDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    AllRoomsDialog* dialog = allRoomsDialog_;
+    connect(dialog, &QDialog::accepted, this,
+            [this, dialog] { applyAllRooms(dialog->target(), dialog->localSpeakers()); });
+    dialog->open();
+    return dialog;
+}
+
+void SoundMenu::applyAllRooms(const SnapcastTarget& target, bool localSpeakers) {
+    if (!RememberSnapcastTarget(config_, target)) return;
+    RememberLocalSpeakers(config_, localSpeakers);
+    if (MediaPlayer* player = player_()) player->setSnapcastTarget(target);
+    watchLocalSpeakers();
+}
+
+void SoundMenu::watchLocalSpeakers() {
+    const SoundChoices choices = ReadSoundChoices(config_);
+    if (choices.output != QStringView(kSnapcastOutput)) {
+        speakers_.reset();
+        speakersControl_.reset();
+        showSpeakersProblem({});
+        return;
+    }
+    // Another server: another connection. The same one: only the choice may have changed.
+    if (!speakersControl_ || speakersTarget_ != choices.snapcast) {
+        speakers_.reset();
+        speakersControl_ = std::make_unique<SnapcastControl>();
+        speakersTarget_ = choices.snapcast;
+        speakersControl_->connectTo(choices.snapcast.host, choices.snapcast.port);
+        speakers_ = std::make_unique<LocalSpeakers>(*speakersControl_, choices.snapcast.host,
+                                                    choices.localSpeakers);
+        connect(speakers_.get(), &LocalSpeakers::problemChanged, this,
+                &SoundMenu::showSpeakersProblem);
+    }
+    speakers_->setWanted(choices.localSpeakers);
+    showSpeakersProblem(speakers_->problem());
+}
+
+void SoundMenu::showSpeakersProblem(const QString& problem) {
+    if (!notices_) return;
+    if (problem.isEmpty()) {
+        notices_->clear(NoticeTopic::LocalSpeakers,
+                        QStringLiteral("This machine's snapclient plays all rooms again"));
+    } else {
+        notices_->raise(NoticeTopic::LocalSpeakers, problem);
+    }
 }
 
 void SoundMenu::fillOutputs() {
@@ -60,6 +132,7 @@ void SoundMenu::chooseOutput(const QString& device) {
     RememberSoundOutput(config_, device);
     if (MediaPlayer* player = player_()) player->setSoundOutput(device);
     fillOutputs();
+    watchLocalSpeakers();
 }
 
 RoomsDialog* SoundMenu::showRooms() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sound_choices.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -65,6 +67,9 @@ public:
     virtual QString soundOutput() const = 0;
     virtual std::vector<SoundDevice> soundDevices() const = 0;
     virtual void setEvenLoudness(bool on) = 0;
+    // The Snapcast server and stream of all rooms; while all rooms play, the song goes on
+    // in the new one from where it was heard.
+    virtual void setSnapcastTarget(const SnapcastTarget& target) = 0;
     virtual bool evenLoudness() const = 0;
     // Why there is no sound output, empty while it works (or is not known to fail).
     virtual QString soundOutputProblem() const = 0;

@@ -846,6 +846,22 @@ void MpvMediaPlayer::retryOutput() {
     }
 }
 
+void MpvMediaPlayer::setSnapcastTarget(const SnapcastTarget& target) {
+    if (choices_.snapcast == target) return;
+    choices_.snapcast = target;
+    if (!feed_) return;
+    makeFeed();
+    restartOutput();
+}
+
+void MpvMediaPlayer::restartOutput() {
+    // The song plays on in the new output from where it was (or waits, held, for the server).
+    holdAndStopBackend();
+    retryTimer_.stop();
+    retryOutput();
+    showState();
+}
+
 QString MpvMediaPlayer::outputFailureReason() const {
     const QString device = DeviceToUse(choices_, qgetenv("PLATTERIX_AUDIO"));
     QString reason = QString::fromUtf8(mpv_error_string(MPV_ERROR_AO_INIT_FAILED));
@@ -859,12 +875,8 @@ void MpvMediaPlayer::setSoundOutput(const QString& device) {
     choices_.output = device == u"auto" ? QString() : device;
     makeFeed();
     if (wasFeeding || feed_) {
-        // Into or out of all rooms: another kind of output, so another core; the song plays
-        // on in it from where it was (or waits, held, for the server).
-        holdAndStopBackend();
-        retryTimer_.stop();
-        retryOutput();
-        showState();
+        // Into or out of all rooms: another kind of output, so another core.
+        restartOutput();
         return;
     }
     const QByteArray audio = qgetenv("PLATTERIX_AUDIO");

@@ -61,6 +61,7 @@ public:
     QString soundOutput() const override { return choices_.output; }
     std::vector<SoundDevice> soundDevices() const override;
     void setEvenLoudness(bool on) override;
+    void setSnapcastTarget(const SnapcastTarget& target) override;
     bool evenLoudness() const override { return choices_.evenLoudness; }
     QString soundOutputProblem() const override { return output_.reason(); }
     const SoundOutputState& outputState() const { return output_; }
@@ -147,6 +148,8 @@ private:
     void feedLost(const QString& why);
     // The song that sounds is held where it is and the core goes; a new core plays it on.
     void holdAndStopBackend();
+    // Holds the song and opens the output anew (another kind of output, or another server).
+    void restartOutput();
     void applyLoudness();
     // Each core's volume: the operator's (as setVolume keeps it) lowered by the fade.
     bool applyVolumes();

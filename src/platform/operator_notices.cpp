@@ -14,7 +14,7 @@ const QLoggingCategory& categoryOf(NoticeTopic topic) {
     // Indexed by NoticeTopic.
     static const std::array<const QLoggingCategory& (*)(), kNoticeTopicCount> categories = {
         &lcLock, &lcSound, &lcPassword, &lcDrives, &lcFiles, &lcFiles, &lcFiles, &lcFiles, &lcFiles, &lcFiles,
-        &lcFiles,
+        &lcFiles, &lcSound,
     };
     return categories[static_cast<int>(topic)]();
 }

@@ -31,8 +31,9 @@ enum class NoticeTopic {
     Credits,         // the credit balance cannot be written, or an unreadable one was set aside
     PhoneRequests,   // requests from phones are on but the service could not start
     PhoneCodes,      // so many wrong codes were typed on phones that new phones are refused
+    LocalSpeakers,   // this machine's speakers are to play all rooms but its snapclient is not there
 };
-inline constexpr int kNoticeTopicCount = 11;
+inline constexpr int kNoticeTopicCount = 12;
 
 // The operator's notices: one line per topic that is in trouble, shown in the Player window
 // while it lasts. Raising or clearing a topic logs one line on its category when the state

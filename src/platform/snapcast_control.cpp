@@ -9,6 +9,10 @@ namespace platterix {
 SnapcastControl::SnapcastControl(QObject* parent) : QObject(parent) {
     reconnectTimer_.setSingleShot(true);
     connect(&reconnectTimer_, &QTimer::timeout, this, &SnapcastControl::reconnect);
+    statusTimer_.setSingleShot(true);
+    connect(&statusTimer_, &QTimer::timeout, this, [this] {
+        lost(QStringLiteral("Snapcast server %1:%2 does not answer").arg(host_).arg(port_));
+    });
     connect(&socket_, &QTcpSocket::connected, this, &SnapcastControl::onConnected);
     connect(&socket_, &QTcpSocket::readyRead, this, &SnapcastControl::onReadyRead);
     connect(&socket_, &QTcpSocket::disconnected, this,
@@ -40,9 +44,15 @@ void SnapcastControl::connectTo(const QString& host, quint16 port) {
 void SnapcastControl::disconnectFromServer() {
     wanted_ = false;
     reconnectTimer_.stop();
+    drop();
+}
+
+void SnapcastControl::drop() {
     socket_.abort();
     buffer_.clear();
     waiting_.clear();
+    statusAsked_ = false;
+    statusTimer_.stop();
     if (ready_) {
         ready_ = false;
         emit readyChanged(false);
@@ -51,11 +61,10 @@ void SnapcastControl::disconnectFromServer() {
 
 void SnapcastControl::reconnect() {
     if (!wanted_) return;
-    socket_.abort();
-    buffer_.clear();
-    waiting_.clear();
-    statusAsked_ = false;
+    drop();
     socket_.connectToHost(host_, port_);
+    // A host that never takes the connection is waited for no longer than a silent server.
+    statusTimer_.start(kStatusWaitMs);
 }
 
 void SnapcastControl::onConnected() {
@@ -65,6 +74,7 @@ void SnapcastControl::onConnected() {
 void SnapcastControl::refresh() {
     if (statusAsked_ || socket_.state() != QAbstractSocket::ConnectedState) return;
     statusAsked_ = send(QStringLiteral("Server.GetStatus"), {}, Request{QStringLiteral("status"), {}, 0, false});
+    if (statusAsked_) statusTimer_.start(kStatusWaitMs);
 }
 
 bool SnapcastControl::send(const QString& method, const QJsonObject& params, Request request) {
@@ -127,6 +137,7 @@ void SnapcastControl::handleLine(const QByteArray& line) {
     waiting_.erase(found);
     if (request.method == u"status") {
         statusAsked_ = false;
+        statusTimer_.stop();
         if (message.kind == SnapcastMessage::Kind::Error) {
             lost(QStringLiteral("the Snapcast server refused its status: %1").arg(message.error));
             return;
@@ -193,14 +204,7 @@ void SnapcastControl::lost(const QString& why) {
         problem_ = why;
         emit problemChanged(problem_);
     }
-    socket_.abort();
-    buffer_.clear();
-    waiting_.clear();
-    statusAsked_ = false;
-    if (ready_) {
-        ready_ = false;
-        emit readyChanged(false);
-    }
+    drop();
 }
 
 void SnapcastControl::scheduleReconnect() {

@@ -15,15 +15,18 @@ namespace platterix {
 
 // A connection to a Snapcast server's JSON-RPC control port (TCP, one JSON object a line):
 // the status of its clients and streams, kept current from its notifications, and the rooms'
-// volumes set within the venue's limit. A line longer than the bound or more requests than
-// the bound waiting for answers drop the connection; a lost connection is tried again after
-// a wait that doubles up to a minute, and starts over once a status arrives.
+// volumes set within the venue's limit. The connection is dropped by a line longer than the
+// bound, by more requests than the bound waiting for answers, and by a status not given
+// within kStatusWaitMs of connecting or asking (a host that never takes the connection, a
+// server that stays silent or answers only what is not its status). A lost connection is
+// tried again after a wait that doubles up to a minute, and starts over once a status arrives.
 class SnapcastControl : public QObject {
     Q_OBJECT
 public:
     static constexpr int kFirstRetryMs = 500;
     static constexpr int kLongestRetryMs = 60000;
     static constexpr int kMaxWaitingRequests = 32;
+    static constexpr int kStatusWaitMs = 5000;
 
     explicit SnapcastControl(QObject* parent = nullptr);
     ~SnapcastControl() override;
@@ -65,12 +68,15 @@ private:
     void onReadyRead();
     void handleLine(const QByteArray& line);
     void lost(const QString& why);
+    // Closes the connection and forgets what was waiting on it.
+    void drop();
     void scheduleReconnect();
     void reconnect();
     void holdRoomsToLimit();
 
     QTcpSocket socket_;
     QTimer reconnectTimer_;
+    QTimer statusTimer_;  // the wait for the answer to Server.GetStatus
     QString host_;
     quint16 port_ = 0;
     bool wanted_ = false;

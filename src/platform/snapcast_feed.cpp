@@ -1,9 +1,9 @@
 #include "snapcast_feed.h"
 
 #include "platform/error_text.h"
+#include "snapcast_target.h"
 
 #include <QFile>
-#include <QHostAddress>
 
 #include <cerrno>
 #include <csignal>
@@ -40,11 +40,7 @@ SnapcastFeed::~SnapcastFeed() {
 }
 
 bool SnapcastFeed::IsThisMachine(const QString& host) {
-    if (host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) {
-        return true;
-    }
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
+    return IsServerHere(host, {});
 }
 
 QString SnapcastFeed::unusable() const {

@@ -66,12 +66,11 @@ std::optional<SnapcastClient> ClientOf(const QJsonValue& value, const QString& s
     if (!id || !connected.isBool() || !volume) return std::nullopt;
     SnapcastClient client;
     client.id = *id;
+    const QJsonObject host = object.value(QLatin1String("host")).toObject();
+    client.hostName = ShownText(host.value(QLatin1String("name")), snapcast::kMaxNameChars);
+    client.hostIp = ShownText(host.value(QLatin1String("ip")), snapcast::kMaxAddressChars);
     client.name = ShownText(config.value(QLatin1String("name")), snapcast::kMaxNameChars);
-    if (client.name.isEmpty()) {
-        client.name = ShownText(object.value(QLatin1String("host")).toObject().value(
-                                    QLatin1String("name")),
-                                snapcast::kMaxNameChars);
-    }
+    if (client.name.isEmpty()) client.name = client.hostName;
     if (client.name.isEmpty()) client.name = client.id.left(snapcast::kMaxNameChars);
     client.connected = connected.toBool();
     client.volume = volume->percent;
@@ -255,6 +254,13 @@ SnapcastChange ApplySnapcastNotification(SnapcastStatus& status, const QString& 
         return SnapcastChange::NeedsStatus;
     }
     return SnapcastChange::None;
+}
+
+QString RoomCaption(const std::vector<SnapcastClient>& clients, const SnapcastClient& client) {
+    const auto sameName = std::count_if(clients.begin(), clients.end(), [&](const SnapcastClient& other) {
+        return other.name == client.name;
+    });
+    return sameName > 1 ? QStringLiteral("%1 (%2)").arg(client.name, client.id) : client.name;
 }
 
 int RoomVolume(int asked, int limit) {

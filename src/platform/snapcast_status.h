@@ -21,6 +21,7 @@ inline constexpr int kMaxStreams = 64;
 inline constexpr int kMaxIdChars = 128;
 inline constexpr int kMaxNameChars = 100;
 inline constexpr int kMaxPathChars = 1024;
+inline constexpr int kMaxAddressChars = 64;  // an IPv6 address with its zone fits
 }  // namespace snapcast
 
 struct SnapcastClient {
@@ -30,6 +31,9 @@ struct SnapcastClient {
     int volume = 100;  // 0 to 100
     bool muted = false;
     QString streamId;  // of its group
+    // The machine it runs on, as the server saw it: its address and its host name.
+    QString hostIp;
+    QString hostName;
     bool operator==(const SnapcastClient&) const = default;
 };
 
@@ -84,6 +88,10 @@ bool ParseSampleFormat(const QString& text, SnapcastSampleFormat& format);
 enum class SnapcastChange { None, Changed, NeedsStatus };
 SnapcastChange ApplySnapcastNotification(SnapcastStatus& status, const QString& method,
                                          const QJsonObject& params);
+
+// A room's name as shown: its name, and its id too when another room has the same name (two
+// clients of one machine go by its host name).
+QString RoomCaption(const std::vector<SnapcastClient>& clients, const SnapcastClient& client);
 
 // A volume for a room within the venue's limit (both 0 to 100).
 int RoomVolume(int asked, int limit);

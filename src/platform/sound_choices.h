@@ -24,6 +24,8 @@ struct SoundChoices {
     bool evenLoudness = false;
     // The server and stream of "snapcast" (kSnapcastOutput).
     SnapcastTarget snapcast;
+    // This machine's snapclient plays all rooms too (it is unmuted; otherwise muted).
+    bool localSpeakers = true;
 };
 
 }  // namespace platterix

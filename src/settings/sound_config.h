@@ -14,7 +14,10 @@ void RememberEvenLoudness(ProgramConfig& config, bool on);
 // address; this machine when absent), "sound/snapcastPort" (its control port, 1705 when
 // absent) and "sound/snapcastStream" ("default" when absent). What is not plain is ignored.
 SnapcastTarget ReadSnapcastTarget(const ProgramConfig& config);
-// False (and nothing kept) for a host or stream that is not plain.
+// False (and nothing kept) for a host, port or stream that is not plain.
 bool RememberSnapcastTarget(ProgramConfig& config, const SnapcastTarget& target);
+// Whether this machine's own speakers play all rooms too (through its snapclient):
+// "sound/snapcastLocalSpeakers", on when absent.
+void RememberLocalSpeakers(ProgramConfig& config, bool on);
 
 }  // namespace platterix

@@ -1,14 +1,17 @@
 // The Snapcast control connection against a private snapserver, and against a hostile one.
 #include "platform/snapcast_control.h"
 #include "platform/snapcast_feed.h"
+#include "platform/snapcast_local_speakers.h"
 #include "support/snap_server.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
+using platterix::LocalSpeakers;
 using platterix::SnapcastControl;
 using platterix::testing::PrivateSnapServer;
 
@@ -19,7 +22,10 @@ private slots:
     void roomsAreListedAndVolumesReachTheServer();
     void aLostServerIsFoundAgain();
     void aHostileServerIsBounded();
+    void aServerWithoutAStatusIsToldAndTriedAgain_data();
+    void aServerWithoutAStatusIsToldAndTriedAgain();
     void onlyAPipeIsFed();
+    void localSpeakersAreSetWhenChosenAndWhenTheyConnect();
 };
 
 namespace {
@@ -124,6 +130,40 @@ void SnapcastControlTest::aHostileServerIsBounded() {
     control.disconnectFromServer();
 }
 
+void SnapcastControlTest::aServerWithoutAStatusIsToldAndTriedAgain_data() {
+    QTest::addColumn<bool>("chatty");
+    QTest::newRow("silent") << false;
+    QTest::newRow("garbage, forever") << true;
+}
+
+void SnapcastControlTest::aServerWithoutAStatusIsToldAndTriedAgain() {
+    QFETCH(bool, chatty);
+    QTcpServer mute;
+    QVERIFY(mute.listen(QHostAddress::LocalHost, 0));
+    int connections = 0;
+    QTimer babble;  // the server's own chatter, not a wait of the test
+    connect(&mute, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket* peer = mute.nextPendingConnection();
+        ++connections;
+        if (!chatty) return;
+        connect(&babble, &QTimer::timeout, peer, [peer] {
+            peer->write("{\"jsonrpc\":\"2.0\",\"method\":\"Client.OnMystery\"}\r\nnonsense\r\n");
+        });
+    });
+    babble.start(20);
+    SnapcastControl control;
+    QSignalSpy ready(&control, &SnapcastControl::readyChanged);
+    control.connectTo("127.0.0.1", mute.serverPort());
+    QTRY_VERIFY_WITH_TIMEOUT(control.problem().contains("does not answer"), 20000);
+    QVERIFY(control.problem().contains(QString::number(mute.serverPort())));
+    QVERIFY(!control.isReady());
+    QVERIFY(ready.isEmpty());
+    // Tried again, and told again after the same wait.
+    QTRY_VERIFY_WITH_TIMEOUT(connections >= 2, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(control.retryDelayMs() > 2 * SnapcastControl::kFirstRetryMs, 20000);
+    control.disconnectFromServer();
+}
+
 void SnapcastControlTest::onlyAPipeIsFed() {
     // A server whose stream names a file of the operator's, or a link: nothing is written.
     QTemporaryDir dir;
@@ -159,6 +199,56 @@ void SnapcastControlTest::onlyAPipeIsFed() {
     }
     QVERIFY(precious.open(QIODevice::ReadOnly));
     QCOMPARE(precious.readAll(), QByteArray("keep me"));
+}
+
+namespace {
+
+bool IsMuted(const SnapcastControl& control, const QString& id) {
+    const platterix::SnapcastClient* client = control.status().client(id);
+    return client && client->muted;
+}
+
+}  // namespace
+
+void SnapcastControlTest::localSpeakersAreSetWhenChosenAndWhenTheyConnect() {
+    QTemporaryDir dir;
+    PrivateSnapServer server(dir.path());
+    const QString problem = server.start();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    // A client on loopback, of a server on this machine: this machine's own.
+    QVERIFY(server.startClient("here", dir.filePath("here.raw")).isEmpty());
+    SnapcastControl jukebox;
+    jukebox.connectTo({}, server.controlPort());
+    SnapcastControl phone;
+    phone.connectTo({}, server.controlPort());
+    QTRY_VERIFY_WITH_TIMEOUT(HasConnectedClient(phone, "here"), 10000);
+    QVERIFY(!IsMuted(phone, "here"));
+
+    LocalSpeakers speakers(jukebox, {}, false);
+    QTRY_VERIFY_WITH_TIMEOUT(IsMuted(phone, "here"), 10000);
+    QCOMPARE(speakers.clients(), std::vector<QString>{"here"});
+    QVERIFY(speakers.problem().isEmpty());
+
+    // Unmuted by hand in a Snapcast app: left so. (A mute asked for would reach the server
+    // before the status asked for after it.)
+    QVERIFY(phone.setClientVolume("here", 50, false));
+    QTRY_VERIFY_WITH_TIMEOUT(!IsMuted(jukebox, "here"), 10000);
+    QSignalSpy status(&jukebox, &SnapcastControl::statusChanged);
+    jukebox.refresh();
+    QTRY_VERIFY_WITH_TIMEOUT(!status.isEmpty(), 10000);
+    QVERIFY(!IsMuted(jukebox, "here"));
+
+    // It connects again: set as chosen again.
+    server.stopClient("here");
+    QTRY_VERIFY_WITH_TIMEOUT(!HasConnectedClient(jukebox, "here"), 15000);
+    QVERIFY(server.startClient("here", dir.filePath("here.raw")).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(HasConnectedClient(jukebox, "here") && IsMuted(phone, "here"), 15000);
+
+    // Chosen to play: unmuted at once; and gone, it is missed.
+    speakers.setWanted(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!IsMuted(phone, "here"), 10000);
+    server.stopClient("here");
+    QTRY_VERIFY_WITH_TIMEOUT(speakers.problem().contains("snapclient"), 15000);
 }
 
 QTEST_GUILESS_MAIN(SnapcastControlTest)

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTimer>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QtTest>
 
 #include <algorithm>
@@ -151,18 +152,48 @@ private slots:
         QCOMPARE(lost.count(), 1);
     }
 
-    void noServerHoldsTheFirstSong() {
+    void aServerThatDoesNotAnswerHoldsTheSong_data() {
+        QTest::addColumn<bool>("listening");
+        QTest::newRow("nothing listens") << false;
+        QTest::newRow("takes the connection, says nothing") << true;
+    }
+
+    void aServerThatDoesNotAnswerHoldsTheSong() {
+        QFETCH(bool, listening);
+        QTcpServer silent;
+        int connections = 0;
+        connect(&silent, &QTcpServer::newConnection, &silent, [&] {
+            silent.nextPendingConnection()->setParent(&silent);
+            ++connections;
+        });
+        quint16 port = testing::PrivateSnapServer::FreePort();
+        if (listening) {
+            QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+            port = silent.serverPort();
+        }
         testing::ScopedAudio audio("");
         SoundChoices choices = allRooms();
-        choices.snapcast.port = testing::PrivateSnapServer::FreePort();
+        choices.snapcast.port = port;
         MpvMediaPlayer player(*fs_, choices);
         QSignalSpy lost(&player, &MediaPlayer::soundOutputLost);
+        QSignalSpy back(&player, &MediaPlayer::soundOutputBack);
         QSignalSpy ended(&player, &MediaPlayer::endOfStream);
         player.open(song("low.wav"));
-        QTRY_VERIFY_WITH_TIMEOUT(player.outputState().isDown(), 10000);
-        QVERIFY(player.soundOutputProblem().contains("Snapcast"));
+        QTRY_VERIFY_WITH_TIMEOUT(player.outputState().isDown(), 20000);
+        QVERIFY2(player.soundOutputProblem().contains("Snapcast"),
+                 qPrintable(player.soundOutputProblem()));
+        QVERIFY(!lost.isEmpty());
         QCOMPARE(player.heldFile(), drives_->native(song("low.wav")));
         QVERIFY(ended.isEmpty());
+        // And asked again.
+        if (listening) QTRY_VERIFY_WITH_TIMEOUT(connections >= 2, 20000);
+
+        // The operator names the server that works: the song plays there at once.
+        player.setSnapcastTarget(
+            {QString(), server_->controlPort(), testing::PrivateSnapServer::kStream});
+        QTRY_COMPARE_WITH_TIMEOUT(back.count(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 20000);
+        QCOMPARE(ended.at(0).at(0).toBool(), false);
     }
 };
 

@@ -30,7 +30,7 @@ TEST(SnapcastStatus, ReadsWhatTheServerReports) {
     const SnapcastMessage message = ParseSnapcastMessage(
         R"({"id":1,"jsonrpc":"2.0","result":{"server":{"groups":[{"clients":[)"
         R"({"config":{"instance":1,"latency":0,"name":"","volume":{"muted":false,"percent":74}},)"
-        R"("connected":true,"host":{"name":"terrace"},"id":"roomA"},)"
+        R"("connected":true,"host":{"ip":"192.168.1.20","name":"terrace"},"id":"roomA"},)"
         R"({"config":{"name":"Bar","volume":{"muted":true,"percent":20}},)"
         R"("connected":false,"host":{"name":"pi"},"id":"roomB"}],)"
         R"("id":"g","muted":false,"name":"","stream_id":"Jukebox"}],)"
@@ -40,8 +40,9 @@ TEST(SnapcastStatus, ReadsWhatTheServerReports) {
     EXPECT_EQ(message.id, 1);
     const SnapcastStatus status = ParseSnapcastServer(message.result["server"].toObject());
     ASSERT_EQ(status.clients.size(), 2u);
-    EXPECT_EQ(status.clients[0], (SnapcastClient{"roomA", "terrace", true, 74, false, "Jukebox"}));
-    EXPECT_EQ(status.clients[1], (SnapcastClient{"roomB", "Bar", false, 20, true, "Jukebox"}));
+    EXPECT_EQ(status.clients[0], (SnapcastClient{"roomA", "terrace", true, 74, false, "Jukebox",
+                                                 "192.168.1.20", "terrace"}));
+    EXPECT_EQ(status.clients[1], (SnapcastClient{"roomB", "Bar", false, 20, true, "Jukebox", "", "pi"}));
     ASSERT_EQ(status.streams.size(), 1u);
     EXPECT_EQ(status.streams[0], (SnapcastStream{"Jukebox", "idle", "pipe", "/tmp/s/fifo",
                                                  {44100, 16, 2}, true}));
@@ -206,7 +207,8 @@ TEST(SnapcastStatus, NotificationsKeepTheStatusCurrent) {
             << step.method << " " << step.params;
     }
     ASSERT_EQ(status.clients.size(), 3u);
-    EXPECT_EQ(*status.client("a"), (SnapcastClient{"a", "pi-a", true, 30, true, "Jukebox"}));
+    EXPECT_EQ(*status.client("a"), (SnapcastClient{"a", "pi-a", true, 30, true, "Jukebox", "", "pi-a"}));
+    // Taken whole from the notification, which names no host.
     EXPECT_EQ(*status.client("b"), (SnapcastClient{"b", "Terrace", false, 60, false, "Jukebox"}));
     EXPECT_EQ(status.client("c")->name, "Cellar");
 }

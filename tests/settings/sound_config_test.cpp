@@ -45,5 +45,32 @@ TEST(SoundConfig, OddValuesGiveTheDefaults) {
     EXPECT_FALSE(choices.evenLoudness);
 }
 
+TEST(SoundConfig, AllRoomsSettingsAreKeptOnlyWhenPlain) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/platterix.conf");
+    const SoundChoices fresh = ReadSoundChoices(ProgramConfig(path));
+    EXPECT_EQ(fresh.snapcast, SnapcastTarget());
+    EXPECT_TRUE(fresh.localSpeakers);
+    {
+        ProgramConfig config(path);
+        EXPECT_TRUE(RememberSnapcastTarget(config, {"pi-4.lan", 1780, "Jukebox"}));
+        EXPECT_FALSE(RememberSnapcastTarget(config, {"-x", 1705, "other"}));
+        EXPECT_FALSE(RememberSnapcastTarget(config, {"pi", 0, "other"}));
+        RememberLocalSpeakers(config, false);
+    }
+    const SoundChoices kept = ReadSoundChoices(ProgramConfig(path));
+    EXPECT_EQ(kept.snapcast, (SnapcastTarget{"pi-4.lan", 1780, "Jukebox"}));
+    EXPECT_FALSE(kept.localSpeakers);
+
+    // Edited by hand into something that is not plain: the defaults.
+    {
+        ProgramConfig config(path);
+        config.setValue(QStringLiteral("sound/snapcastServer"), QStringLiteral("a b"));
+        config.setValue(QStringLiteral("sound/snapcastPort"), QStringLiteral("70000"));
+        config.setValue(QStringLiteral("sound/snapcastStream"), QString(200, u's'));
+    }
+    EXPECT_EQ(ReadSoundChoices(ProgramConfig(path)).snapcast, SnapcastTarget());
+}
+
 }  // namespace
 }  // namespace platterix
