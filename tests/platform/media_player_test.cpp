@@ -170,7 +170,7 @@ private slots:
     // trouble is told once, and the song plays as soon as a working output is chosen.
     void songWaitsForAnOutputThatCannotOpen() {
         ScopedAudio chosenDevice("");  // the operator's choice counts
-        MpvMediaPlayer player(*fs_, SoundChoices{"alsa/nonexistent", false});
+        MpvMediaPlayer player(*fs_, SoundChoices{"alsa/nonexistent", false, {}, true});
         Recorder events(player);
         QSignalSpy lost(&player, &MediaPlayer::soundOutputLost);
         QSignalSpy back(&player, &MediaPlayer::soundOutputBack);
@@ -232,7 +232,7 @@ private slots:
     void waitingForAnOutputLoadsNothingButTheHeldSong() {
         QFETCH(int, fadeSeconds);
         ScopedAudio chosenDevice("");
-        MpvMediaPlayer player(*fs_, SoundChoices{"alsa/nonexistent", false});
+        MpvMediaPlayer player(*fs_, SoundChoices{"alsa/nonexistent", false, {}, true});
         player.setCrossfadeSeconds(fadeSeconds);
         QSignalSpy lost(&player, &MediaPlayer::soundOutputLost);
         QSignalSpy back(&player, &MediaPlayer::soundOutputBack);

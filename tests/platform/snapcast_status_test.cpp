@@ -209,7 +209,7 @@ TEST(SnapcastStatus, NotificationsKeepTheStatusCurrent) {
     ASSERT_EQ(status.clients.size(), 3u);
     EXPECT_EQ(*status.client("a"), (SnapcastClient{"a", "pi-a", true, 30, true, "Jukebox", "", "pi-a"}));
     // Taken whole from the notification, which names no host.
-    EXPECT_EQ(*status.client("b"), (SnapcastClient{"b", "Terrace", false, 60, false, "Jukebox"}));
+    EXPECT_EQ(*status.client("b"), (SnapcastClient{"b", "Terrace", false, 60, false, "Jukebox", "", ""}));
     EXPECT_EQ(status.client("c")->name, "Cellar");
 }
 

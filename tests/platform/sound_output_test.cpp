@@ -93,7 +93,7 @@ TEST(SoundOptions, MixerNameDeviceAndOverride) {
                                      [&](const MpvOption& o) { return o.name == name; });
         return it == options.end() ? std::string("<none>") : it->value;
     };
-    const SoundChoices chosen{"alsa/hw:1,0", true};
+    const SoundChoices chosen{"alsa/hw:1,0", true, {}, true};
     const auto normal = SoundOptions(chosen, QByteArray());
     EXPECT_EQ(value(normal, "audio-client-name"), "Platterix");
     EXPECT_EQ(value(normal, "audio-device"), "alsa/hw:1,0");
