@@ -10,9 +10,9 @@ namespace platterix {
 PlaybackMenu::PlaybackMenu(QMenu& modeMenu, ProgramConfig& config, QObject* parent)
     : QObject(parent), config_(config) {
     modeMenu.addSeparator();
-    noRepeat_ = modeMenu.addMenu(QStringLiteral("No &Repeat in Random Play"));
+    noRepeat_ = modeMenu.addMenu(QStringLiteral("No R&epeat in Random Play"));
     noRepeat_->setObjectName(QStringLiteral("noRepeatMenu"));
-    crossfade_ = modeMenu.addMenu(QStringLiteral("&Crossfade"));
+    crossfade_ = modeMenu.addMenu(QStringLiteral("Cross&fade"));
     crossfade_->setObjectName(QStringLiteral("crossfadeMenu"));
     mostPlayed_ = modeMenu.addAction(QStringLiteral("Most &Played..."));
     mostPlayed_->setObjectName(QStringLiteral("mostPlayedItem"));

@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -184,6 +185,29 @@ private slots:
 
         plug("MUSIC");  // back: RELOAD alone finds it
         QCOMPARE(reload(*player), 1);
+    }
+
+    // Alt and a letter reach every entry of a menu: no two entries of one menu (nor two menus
+    // of the bar) underline the same letter.
+    void everyMenuEntryHasALetterOfItsOwn() {
+        PlayerWindow& player = started();
+        const auto letterOf = [](const QString& text) {
+            const qsizetype at = text.indexOf(QRegularExpression("&[^&]"));
+            return at < 0 ? QChar() : text.at(at + 1).toLower();
+        };
+        QList<QList<QAction*>> menus{player.menuBar()->actions()};
+        for (QAction* entry : player.menuBar()->actions()) menus.append(entry->menu()->actions());
+        for (const QList<QAction*>& entries : menus) {
+            QHash<QChar, QString> taken;
+            for (const QAction* entry : entries) {
+                if (entry->isSeparator()) continue;
+                const QChar letter = letterOf(entry->text());
+                QVERIFY2(!letter.isNull(), qPrintable(entry->text() + " has no letter"));
+                QVERIFY2(!taken.contains(letter),
+                         qPrintable(entry->text() + " and " + taken.value(letter) + " share a letter"));
+                taken.insert(letter, entry->text());
+            }
+        }
     }
 
     void theModeSwitchWritesTheSettings() {
