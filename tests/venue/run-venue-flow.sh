@@ -130,7 +130,7 @@ step "the operator ticks quiet hours"
 xdotool windowactivate --sync "$player" 2>/dev/null || true
 xdotool key alt+m
 "$probe" alive "$player" >/dev/null  # the Mode menu is up
-xdotool key c Return  # Credits, Volume and Attract Mode...
+xdotool key c  # Credits, Volume and Attract Mode... (the only entry on C)
 prompt=$("$probe" window Password 20) || fail "the venue dialog did not ask for the password"
 xdotool type --delay 40 123
 xdotool key Return
