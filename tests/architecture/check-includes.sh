@@ -23,6 +23,7 @@ declare -A allowed=(
   [startup]="catalogue collection_window context help history jukebox_screen password phone platform settings venue"
 )
 
+directive='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*)[>"]'
 broken=0
 for folder in "$src"/*/; do
   name=$(basename "$folder")
@@ -33,7 +34,8 @@ for folder in "$src"/*/; do
   fi
   # Every form of the directive: spaces around "#", quotes or angle brackets.
   while IFS=: read -r file line text; do
-    path=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*)[>"].*/\1/' <<<"$text")
+    [[ "$text" =~ $directive ]] || continue
+    path=${BASH_REMATCH[1]}
     where="${file#"$1"/}:$line"
     # A path out of the including folder would pass the table unseen.
     if [[ "$path" == ../* || "$path" == */../* || "$path" == ./* ]]; then
